@@ -1,0 +1,118 @@
+// Transform: position, rotation and scale of a game object, relative to its parent, and the
+// hierarchy of parents and children. y is up, x right, z forward (left-handed); angles are in
+// degrees and Euler angles come back in [0, 360), applied in the order z, then x, then y.
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+#include "engine/component.hpp"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+ public:
+  glm::vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  glm::quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+  glm::vec3 localScale() const { return localScale_; }
+  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = FromEuler(degrees); }
+
+  glm::vec3 position() const;
+  void SetPosition(glm::vec3 p);
+  glm::quat rotation() const;
+  void SetRotation(glm::quat q);
+  glm::vec3 eulerAngles() const { return ToEuler(rotation()); }
+  void SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEuler(degrees)); }
+  // The world scale, ignoring any skew a rotated parent adds.
+  glm::vec3 lossyScale() const;
+
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return int(children_.size()); }
+  Transform* GetChild(int index) const;
+  // The first direct child with this name, or null.
+  Transform* Find(std::string_view name) const;
+  Transform* root();
+  bool IsChildOf(const Transform* other) const;
+
+  // Moves under `parent` (null: to the scene root). With worldPositionStays the world pose is kept,
+  // otherwise the local values are. Parenting under oneself or a descendant is refused.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+  // Moves by `delta`, along the object's own axes (Self) or the world's.
+  void Translate(glm::vec3 delta, Space relativeTo = Space::Self);
+  // Rotates by Euler angles in degrees, about the object's own axes (Self) or the world's.
+  void Rotate(glm::vec3 eulerDegrees, Space relativeTo = Space::Self);
+  // Rotates by `degrees` about `axis` through the world point `point`; position and rotation change.
+  void RotateAround(glm::vec3 point, glm::vec3 axis, float degrees);
+  // Turns the forward axis towards `target`.
+  void LookAt(glm::vec3 target, glm::vec3 worldUp = glm::vec3(0, 1, 0));
+
+  glm::vec3 TransformPoint(glm::vec3 p) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 p) const;
+  glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
+  glm::vec3 InverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
+  glm::mat4 localToWorldMatrix() const;
+
+  // Euler angles (degrees, in [0, 360)) of a rotation, and back; order z, x, y.
+  static glm::vec3 ToEuler(glm::quat q);
+  static glm::quat FromEuler(glm::vec3 degrees);
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine
+namespace engine {
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (Transform* child : transform_->children()) {
+    if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent()) {
+    if (T* found = t->gameObject().GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace engine
