@@ -90,6 +90,8 @@ class GameObject final : public Object {
   void SetLayer(int layer) { layer_ = layer; }
   // Destroy was asked for; the object goes at the end of the frame.
   bool destroying() const { return destroying_; }
+  // Being taken apart right now (its OnDisable / OnDestroy hooks are running).
+  bool dying() const { return dying_; }
 
  private:
   friend class World;

@@ -19,7 +19,7 @@ class Objects {
   template <class T>
   static T* FindObjectOfType(bool includeInactive = false) {
     for (GameObject* go : World::Require().gameObjects()) {
-      if (go->dying_ || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (go->dying() || (!includeInactive && !go->activeInHierarchy())) continue;
       if (T* t = go->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -29,7 +29,7 @@ class Objects {
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> found;
     for (GameObject* go : World::Require().gameObjects()) {
-      if (go->dying_ || (!includeInactive && !go->activeInHierarchy())) continue;
+      if (go->dying() || (!includeInactive && !go->activeInHierarchy())) continue;
       go->GetComponents<T>(found);
     }
     return found;
