@@ -69,11 +69,11 @@ void Scenes::Load(int buildIndex) {
   auto it = builders_.find(buildIndex);
   if (it == builders_.end()) return;
   Scene old = active_;
-  std::vector<GameObject*> roots;
+  std::vector<ObjectId> roots;
   for (GameObject* go : world_.gameObjects()) {
-    if (!go->transform().parent() && go->scene_ != kDontDestroyOnLoad) roots.push_back(go);
+    if (!go->transform().parent() && go->scene_ != kDontDestroyOnLoad) roots.push_back(go->id());
   }
-  for (GameObject* go : roots) world_.DestroyGameObjectNow(go);
+  world_.DestroyNow(roots);
   sceneUnloaded.Invoke(old);
 
   active_ = Scene{nextHandle_++, buildIndex, it->second.name};

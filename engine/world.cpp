@@ -79,11 +79,11 @@ World::World(Host& host, Settings settings) : host_(host), settings_(std::move(s
 World::~World() {
   WorldScope scope(*this);
   tearingDown_ = true;
-  std::vector<GameObject*> roots;
+  std::vector<ObjectId> roots;
   for (GameObject* go : gameObjects_) {
-    if (!go->transform().parent()) roots.push_back(go);
+    if (!go->transform().parent()) roots.push_back(go->id());
   }
-  for (GameObject* go : roots) DestroyGameObjectNow(go);
+  DestroyNow(roots);
   routines_.StopEverything();
   prefs_->FlushIfDirty();
   while (!staticsOwned_.empty()) staticsOwned_.pop_back();
@@ -182,6 +182,14 @@ void World::DontDestroyOnLoad(Object* object) {
 void World::CollectHierarchy(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
   for (Transform* child : go->transform().children()) CollectHierarchy(&child->gameObject(), out);
+}
+
+void World::DestroyNow(const std::vector<ObjectId>& ids) {
+  // By id: an OnDestroy may take other objects of the list with it.
+  for (ObjectId id : ids) {
+    if (!IsAlive(id)) continue;
+    if (auto* go = dynamic_cast<GameObject*>(slots_[id.slot].object)) DestroyGameObjectNow(go);
+  }
 }
 
 void World::DisableForDestroy(Component* c) {
@@ -439,11 +447,13 @@ void World::Step(double realDelta) {
   }
   lateUpdates_.Compact(&Component::lateUpdateIndex_);
 
+  RunPhaseHooks(FramePhase::Gui);
   for (std::size_t i = 0, n = guis_.items.size(); i < n; ++i) {
     Component* c = guis_.items[i];
     if (c && c->started_) c->OnGUI();
   }
   guis_.Compact(&Component::guiIndex_);
+  RunPhaseHooks(FramePhase::Draw);
   host_.Draw(*this);
 
   routines_.RunEndOfFrame();

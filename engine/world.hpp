@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -38,8 +39,10 @@ class PrefabRegistry;
 class Scenes;
 class Transform;
 
-// The parts of a frame other engine modules hook into.
-enum class FramePhase { Input, Animation, Count };
+// The parts of a frame other engine modules hook into: Input runs after the input of the frame is
+// applied (UI pointer dispatch), Animation after the routines, Gui just before the OnGUI calls
+// (the label list is reset there), Draw after OnGUI and before the host draws.
+enum class FramePhase { Input, Animation, Gui, Draw, Count };
 
 class World {
  public:
@@ -84,12 +87,13 @@ class World {
   // Queues `fn` to run on the main loop at the next frame. Safe from any thread.
   void Post(std::function<void()> fn);
 
-  // Class-wide state of type T, made on first use and kept until the World goes away.
+  // Class-wide state of type T, made on first use and kept until the World goes away (after the
+  // objects are gone). T is built from this World when it has a constructor taking World&.
   template <class T>
   T& Statics() {
     StaticsBase*& slot = statics_[std::type_index(typeid(T))];
     if (!slot) {
-      staticsOwned_.push_back(std::make_unique<StaticsBox<T>>());
+      staticsOwned_.push_back(std::make_unique<StaticsBox<T>>(*this));
       slot = staticsOwned_.back().get();
     }
     return static_cast<StaticsBox<T>*>(slot)->value;
@@ -123,7 +127,9 @@ class World {
   // Starts a routine no component owns.
   RoutineHandle StartRoutine(Routine routine) { return routines_.Start(std::move(routine), nullptr); }
 
+  // Calls fn(world, context) in `phase` of every frame, in the order hooks were added.
   void AddPhaseHook(FramePhase phase, void (*fn)(World&, void*), void* context);
+  // Removes every hook of `phase` added with `context`.
   void RemovePhaseHook(FramePhase phase, void* context);
 
   Host& host() { return host_; }
@@ -155,7 +161,16 @@ class World {
   };
   template <class T>
   struct StaticsBox final : StaticsBase {
-    T value{};
+    explicit StaticsBox(World& world) : value(Make(world)) {}
+    static T Make(World& world) {
+      if constexpr (std::is_constructible_v<T, World&>) {
+        return T(world);
+      } else {
+        (void)world;
+        return T{};
+      }
+    }
+    T value;
   };
   struct Slot {
     Object* object = nullptr;
@@ -184,6 +199,8 @@ class World {
   void RemoveGameObject(GameObject* go);
   void DestroyGameObjectNow(GameObject* go);
   void DestroyComponentNow(Component* component);
+  // Destroys the game objects with these ids that still exist, in order.
+  void DestroyNow(const std::vector<ObjectId>& ids);
   void RunPhaseHooks(FramePhase phase);
   void DrainPosted();
   void RunStarts();
