@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/component.hpp"
 #include "engine/log.hpp"
 #include "engine/time.hpp"
 
@@ -13,14 +14,11 @@ namespace {
 // Time comparisons allow for float rounding in the accumulated clock.
 constexpr double kTimeEpsilon = 1e-5;
 
-Routine::promise_type& PromiseOf(std_coro::coroutine_handle<> h) {
-  // Every coroutine that can reach a wait is a Routine, so the cast is sound.
-  return Routine::Handle::from_address(h.address()).promise();
-}
 }  // namespace
 
 std_coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   if (auto next = h.promise().continuation) return next;
+  detail::t_pendingWait.kind = WaitKind::Finished;  // the outermost routine has ended
   return std_coro::noop_coroutine();
 }
 
@@ -47,11 +45,7 @@ Routine::~Routine() {
 }
 
 std_coro::coroutine_handle<> Routine::await_suspend(std_coro::coroutine_handle<> awaiting) noexcept {
-  auto& parent = PromiseOf(awaiting);
-  auto& child = handle_.promise();
-  child.scheduler = parent.scheduler;
-  child.slot = parent.slot;
-  child.continuation = awaiting;
+  handle_.promise().continuation = awaiting;
   return handle_;
 }
 
@@ -61,15 +55,41 @@ void RoutineHandle::Stop() {
   if (scheduler_) scheduler_->Stop(slot_, generation_);
 }
 
-void detail::RegisterWait(std_coro::coroutine_handle<> leaf, WaitKind kind, double seconds,
-                          bool (*check)(void*), void* context) noexcept {
-  auto& promise = PromiseOf(leaf);
-  promise.scheduler->Wait(promise.slot, leaf, kind, seconds, check, context);
-}
-
 RoutineScheduler::RoutineScheduler(const TimeState& time) : time_(time) {}
 
 RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+__attribute__((always_inline)) inline void RoutineScheduler::Resume(uint32_t index) {
+  detail::PendingWait& wait = detail::t_pendingWait;
+  slots_[index].running = true;
+  std_coro::coroutine_handle<> leaf = slots_[index].leaf;
+  wait.kind = WaitKind::Unknown;
+  leaf.resume();
+  Slot& slot = slots_[index];  // the vector may have grown while the routine ran
+  slot.running = false;
+  WaitKind kind = wait.kind;
+  if (slot.stop || kind == WaitKind::Finished) {
+    Finish(index);
+    return;
+  }
+  if (kind == WaitKind::Unknown) {
+    Log::Error("Routine suspended on something that is not a routine wait; it is stopped", slot.owner);
+    Finish(index);
+    return;
+  }
+  slot.leaf = wait.leaf;
+  slot.kind = kind;
+  slot.frame = frame_;
+  if (kind == WaitKind::NextFrame) return;
+  slot.endPass = endPasses_;
+  slot.check = wait.check;
+  slot.context = wait.context;
+  switch (kind) {
+    case WaitKind::Seconds: slot.until = time_.time + wait.seconds; break;
+    case WaitKind::RealSeconds: slot.until = time_.realtime + wait.seconds; break;
+    default: slot.until = 0; break;
+  }
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   Routine::Handle handle = routine.Release();
@@ -89,9 +109,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
   slot.kind = WaitKind::None;
   slot.live = true;
   slot.stop = false;
+  frame_ = time_.frameCount;
   uint32_t generation = slot.generation;
-  handle.promise().scheduler = this;
-  handle.promise().slot = index;
   order_.push_back({index, generation});
   ++live_;
   Resume(index);
@@ -132,24 +151,7 @@ void RoutineScheduler::StopEverything() {
   Compact();
 }
 
-void RoutineScheduler::Wait(uint32_t index, std_coro::coroutine_handle<> leaf, WaitKind kind, double seconds,
-                            bool (*check)(void*), void* context) {
-  Slot& slot = slots_[index];
-  slot.leaf = leaf;
-  slot.kind = kind;
-  slot.frame = time_.frameCount;
-  slot.endPass = endPasses_;
-  slot.check = check;
-  slot.context = context;
-  switch (kind) {
-    case WaitKind::Seconds: slot.until = time_.time + seconds; break;
-    case WaitKind::RealSeconds: slot.until = time_.realtime + seconds; break;
-    default: slot.until = 0; break;
-  }
-}
-
 bool RoutineScheduler::Ready(const Slot& slot) const {
-  if (slot.frame >= time_.frameCount) return false;
   switch (slot.kind) {
     case WaitKind::NextFrame: return true;
     case WaitKind::Seconds: return time_.time >= slot.until - kTimeEpsilon;
@@ -157,18 +159,6 @@ bool RoutineScheduler::Ready(const Slot& slot) const {
     case WaitKind::Until: return slot.check(slot.context);
     default: return false;
   }
-}
-
-void RoutineScheduler::Resume(uint32_t index) {
-  slots_[index].kind = WaitKind::None;
-  slots_[index].running = true;
-  std_coro::coroutine_handle<> leaf = slots_[index].leaf;
-  ++depth_;
-  leaf.resume();
-  --depth_;
-  Slot& slot = slots_[index];  // the vector may have grown while the routine ran
-  slot.running = false;
-  if (slot.stop || slot.root.done()) Finish(index);
 }
 
 void RoutineScheduler::Finish(uint32_t index) {
@@ -190,7 +180,7 @@ void RoutineScheduler::Finish(uint32_t index) {
 }
 
 void RoutineScheduler::Compact() {
-  if (ended_ == 0 || depth_ > 0) return;
+  if (ended_ == 0 || iterating_) return;  // never shrink order_ under a phase's loop
   order_.erase(std::remove_if(order_.begin(), order_.end(),
                               [this](const Entry& e) {
                                 const Slot& s = slots_[e.slot];
@@ -201,19 +191,28 @@ void RoutineScheduler::Compact() {
 }
 
 void RoutineScheduler::RunFrame() {
+  frame_ = time_.frameCount;
+  iterating_ = true;
   std::size_t count = order_.size();
   for (std::size_t k = 0; k < count; ++k) {
     Entry entry = order_[k];
     const Slot& slot = slots_[entry.slot];
-    if (!slot.live || slot.generation != entry.generation || slot.running) continue;
-    if (slot.kind == WaitKind::EndOfFrame || slot.kind == WaitKind::None) continue;
-    if (Ready(slot)) Resume(entry.slot);
+    // An ended slot has a new generation; a wait begun this frame is not due. No routine is on the
+    // stack here, so none is running.
+    if (slot.generation != entry.generation || slot.frame >= frame_) continue;
+    if (slot.kind == WaitKind::NextFrame || (slot.kind != WaitKind::EndOfFrame && slot.kind != WaitKind::None &&
+                                             Ready(slot))) {
+      Resume(entry.slot);
+    }
   }
+  iterating_ = false;
   Compact();
 }
 
 void RoutineScheduler::RunEndOfFrame() {
   ++endPasses_;
+  frame_ = time_.frameCount;
+  iterating_ = true;
   std::size_t count = order_.size();
   for (std::size_t k = 0; k < count; ++k) {
     Entry entry = order_[k];
@@ -221,6 +220,7 @@ void RoutineScheduler::RunEndOfFrame() {
     if (!slot.live || slot.generation != entry.generation || slot.running) continue;
     if (slot.kind == WaitKind::EndOfFrame && slot.endPass < endPasses_) Resume(entry.slot);
   }
+  iterating_ = false;
   Compact();
 }
 

@@ -41,8 +41,6 @@ class Routine {
   };
 
   struct promise_type {
-    RoutineScheduler* scheduler = nullptr;
-    uint32_t slot = 0;
     std_coro::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
 
     Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
@@ -97,18 +95,39 @@ class RoutineHandle {
   uint32_t generation_ = 0;
 };
 
-enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Until };
+enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Until, Finished, Unknown };
 
 namespace detail {
-// Registers the wait of the routine whose innermost frame is `leaf`.
-void RegisterWait(std_coro::coroutine_handle<> leaf, WaitKind kind, double seconds,
-                  bool (*check)(void*) = nullptr, void* context = nullptr) noexcept;
+// The wait a routine announced as it suspended. A routine only suspends inside the scheduler's
+// resume, and nothing else runs between its suspension and the scheduler reading this, so one
+// per thread is enough; it saves the awaiter a walk through the promise to the routine's slot.
+struct PendingWait {
+  std_coro::coroutine_handle<> leaf;
+  bool (*check)(void*) = nullptr;
+  void* context = nullptr;
+  double seconds = 0;
+  WaitKind kind = WaitKind::None;
+};
+inline thread_local PendingWait t_pendingWait;
+
+inline void RegisterWait(std_coro::coroutine_handle<> leaf, WaitKind kind, double seconds,
+                         bool (*check)(void*) = nullptr, void* context = nullptr) noexcept {
+  PendingWait& w = t_pendingWait;
+  w.leaf = leaf;
+  w.kind = kind;
+  w.seconds = seconds;
+  w.check = check;
+  w.context = context;
+}
 }  // namespace detail
 
 // Waits until the next frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std_coro::coroutine_handle<> h) noexcept { detail::RegisterWait(h, WaitKind::NextFrame, 0); }
+  void await_suspend(std_coro::coroutine_handle<> h) noexcept {
+    detail::t_pendingWait.leaf = h;
+    detail::t_pendingWait.kind = WaitKind::NextFrame;
+  }
   void await_resume() const noexcept {}
 };
 
@@ -178,24 +197,24 @@ class RoutineScheduler {
   // Routines started and not yet ended.
   std::size_t count() const { return live_; }
 
-  void Wait(uint32_t slot, std_coro::coroutine_handle<> leaf, WaitKind kind, double seconds,
-            bool (*check)(void*), void* context);
 
  private:
   struct Slot {
-    std_coro::coroutine_handle<> root;
+    // Hot: read on every resume, kept together at the front.
     std_coro::coroutine_handle<> leaf;
-    const Component* owner = nullptr;
-    bool (*check)(void*) = nullptr;
-    void* context = nullptr;
-    double until = 0;
     uint64_t frame = 0;      // frame the wait began in
-    uint64_t endPass = 0;    // end-of-frame pass the wait began in
     uint32_t generation = 1;
     WaitKind kind = WaitKind::None;
     bool live = false;
     bool running = false;
     bool stop = false;
+    // Cold: starting, stopping and the rarer waits.
+    std_coro::coroutine_handle<> root;
+    const Component* owner = nullptr;
+    bool (*check)(void*) = nullptr;
+    void* context = nullptr;
+    double until = 0;
+    uint64_t endPass = 0;    // end-of-frame pass the wait began in
   };
   struct Entry {
     uint32_t slot;
@@ -214,7 +233,8 @@ class RoutineScheduler {
   std::size_t live_ = 0;
   std::size_t ended_ = 0;     // entries of order_ waiting to be compacted
   uint64_t endPasses_ = 0;
-  int depth_ = 0;             // resumes on the stack
+  uint64_t frame_ = 0;        // time_.frameCount, cached by each phase and by Start
+  bool iterating_ = false;    // a phase is walking order_
 };
 
 }  // namespace engine

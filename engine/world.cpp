@@ -320,9 +320,9 @@ void World::RefreshComponent(Component* c) {
   bool shouldEnable = active && c->awoken_ && c->enabled_;
   if (shouldEnable && !c->enabledCalled_) {
     c->enabledCalled_ = true;
-    if (c->hooks_ & Component::kUpdate) updates_.Add(c, c->updateIndex_);
-    if (c->hooks_ & Component::kLateUpdate) lateUpdates_.Add(c, c->lateUpdateIndex_);
-    if (c->hooks_ & Component::kGui) guis_.Add(c, c->guiIndex_);
+    // Only started components sit in the per-frame lists, so the loops need no flag check; the
+    // rest join after their Start.
+    if (c->started_) JoinFrameLists(c);
     if (!c->startQueued_ && !c->started_) {
       c->startQueued_ = true;
       startQueue_.push_back({c, c->id()});
@@ -337,6 +337,12 @@ void World::RefreshComponent(Component* c) {
   }
 }
 
+void World::JoinFrameLists(Component* c) {
+  if ((c->hooks_ & Component::kUpdate) && c->updateIndex_ < 0) updates_.Add(c, c->updateIndex_);
+  if ((c->hooks_ & Component::kLateUpdate) && c->lateUpdateIndex_ < 0) lateUpdates_.Add(c, c->lateUpdateIndex_);
+  if ((c->hooks_ & Component::kGui) && c->guiIndex_ < 0) guis_.Add(c, c->guiIndex_);
+}
+
 void World::RunStarts() {
   std::size_t count = startQueue_.size();  // components queued by these Starts begin next frame
   for (std::size_t i = 0; i < count; ++i) {
@@ -347,6 +353,7 @@ void World::RunStarts() {
     if (c->started_ || !c->enabledCalled_) continue;  // a disabled one queues again when enabled
     c->started_ = true;
     c->Start();
+    if (IsAlive(p.id) && c->enabledCalled_ && !c->destroyed_) JoinFrameLists(c);
   }
   startQueue_.erase(startQueue_.begin(), startQueue_.begin() + std::ptrdiff_t(count));
 }
@@ -434,7 +441,7 @@ void World::Step(double realDelta) {
   // them (their entry reads null until the list is compacted after the loop).
   for (std::size_t i = 0, n = updates_.items.size(); i < n; ++i) {
     Component* c = updates_.items[i];
-    if (c && c->started_) c->Update();
+    if (c) c->Update();
   }
   updates_.Compact(&Component::updateIndex_);
 
@@ -443,14 +450,14 @@ void World::Step(double realDelta) {
 
   for (std::size_t i = 0, n = lateUpdates_.items.size(); i < n; ++i) {
     Component* c = lateUpdates_.items[i];
-    if (c && c->started_) c->LateUpdate();
+    if (c) c->LateUpdate();
   }
   lateUpdates_.Compact(&Component::lateUpdateIndex_);
 
   RunPhaseHooks(FramePhase::Gui);
   for (std::size_t i = 0, n = guis_.items.size(); i < n; ++i) {
     Component* c = guis_.items[i];
-    if (c && c->started_) c->OnGUI();
+    if (c) c->OnGUI();
   }
   guis_.Compact(&Component::guiIndex_);
   RunPhaseHooks(FramePhase::Draw);

@@ -204,6 +204,8 @@ class World {
   void RunPhaseHooks(FramePhase phase);
   void DrainPosted();
   void RunStarts();
+  // Puts a started, enabled component on the per-frame lists its type overrides.
+  void JoinFrameLists(Component* component);
   void RunDeferredDestroys();
   void FlushPrefs();
   void SendToComponents(const std::function<void(Component&)>& fn);
