@@ -65,6 +65,9 @@ class Component : public Object {
  protected:
   // Components are made only by GameObject::AddComponent.
   Component();
+  // True for components the others on their object keep pointers to (Transform, RectTransform):
+  // they go only with their game object.
+  virtual bool boundToObject() const { return false; }
 
  private:
   friend class GameObject;

@@ -70,6 +70,9 @@ class Transform final : public Component {
   static glm::vec3 ToEuler(glm::quat q);
   static glm::quat FromEuler(glm::vec3 degrees);
 
+ protected:
+  bool boundToObject() const override { return true; }
+
  private:
   friend class GameObject;
   friend class World;

@@ -146,8 +146,8 @@ void World::Destroy(Object* object) {
     if (go->destroying_) return;
     go->destroying_ = true;
   } else if (auto* c = dynamic_cast<Component*>(object)) {
-    if (c == &c->gameObject().transform()) {
-      Log::Error("Destroying the Transform of '" + c->name() + "' is not allowed; destroy the game object", c);
+    if (c->boundToObject()) {
+      Log::Error("Destroying this component of '" + c->name() + "' alone is not allowed; destroy the game object", c);
       return;
     }
     if (c->destroying_) return;
@@ -161,8 +161,8 @@ void World::DestroyImmediate(Object* object) {
   if (auto* go = dynamic_cast<GameObject*>(object)) {
     DestroyGameObjectNow(go);
   } else if (auto* c = dynamic_cast<Component*>(object)) {
-    if (c == &c->gameObject().transform()) {
-      Log::Error("Destroying the Transform of '" + c->name() + "' is not allowed; destroy the game object", c);
+    if (c->boundToObject()) {
+      Log::Error("Destroying this component of '" + c->name() + "' alone is not allowed; destroy the game object", c);
       return;
     }
     DestroyComponentNow(c);

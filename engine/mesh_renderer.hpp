@@ -1,0 +1,32 @@
+// MeshRenderer: draws one primitive shape on its game object in a flat colour — the ring posts,
+// the ropes, the stand-in fighters. The shape is unit-sized (a 1×1×1 box, a sphere of diameter 1,
+// a capsule and cylinder 2 high and 1 across, a 10×10 plane and a disc of diameter 1 in the x/z
+// plane) and takes the object's position, rotation and scale. The desktop renderer reads it.
+#pragma once
+
+#include <glm/vec4.hpp>
+#include <vector>
+
+#include "engine/component.hpp"
+
+namespace engine {
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Disc };
+
+class MeshRenderer final : public Component {
+ public:
+  MeshRenderer();
+  ~MeshRenderer() override;
+
+  PrimitiveType primitive = PrimitiveType::Box;
+  glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};  // linear RGBA, 0..1; alpha below 1 draws blended
+  bool castShadows = true;
+
+  // Drawn this frame: enabled and on an object active in the hierarchy.
+  bool visible() const;
+
+  // Every MeshRenderer of `world`, enabled or not, in creation order (for the renderer).
+  static const std::vector<MeshRenderer*>& instances(World& world);
+};
+
+}  // namespace engine
