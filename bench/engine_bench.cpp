@@ -100,6 +100,10 @@ uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 }  // namespace
 
+// The count for the other benchmark files of this executable, which must not replace operator new
+// a second time.
+extern "C" uint64_t RingsideBenchAllocationCount() { return Allocations(); }
+
 void* operator new(std::size_t size) { return CountedAlloc(size); }
 void* operator new[](std::size_t size) { return CountedAlloc(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {

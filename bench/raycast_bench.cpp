@@ -35,6 +35,13 @@ using engine::RectTransform;
 using engine::testing::TestWorld;
 using Clock = std::chrono::steady_clock;
 
+}  // namespace
+
+// Counted by the operator new replacement in engine_bench.cpp.
+extern "C" uint64_t RingsideBenchAllocationCount();
+
+namespace {
+
 double HeapInUse() { return double(mallinfo2().uordblks); }
 
 RectTransform& Place(GameObject* go, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 position, glm::vec2 size) {
@@ -94,6 +101,7 @@ void BM_RaycastAll300(benchmark::State& state) {
 
   std::size_t next = 0;
   const double heapBefore = HeapInUse();
+  const uint64_t allocsBefore = RingsideBenchAllocationCount();
   const auto start = Clock::now();
   for (auto _ : state) {
     ui.RaycastAll(screen.points[next], hits);
@@ -102,6 +110,8 @@ void BM_RaycastAll300(benchmark::State& state) {
   }
   const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
   const double heapGrowth = HeapInUse() - heapBefore;
+  state.counters["allocs_per_iter"] =
+      double(RingsideBenchAllocationCount() - allocsBefore) / double(state.iterations());
 
   state.SetItemsProcessed(int64_t(state.iterations()));
   state.counters["us_per_raycast"] = ns / 1000.0 / double(state.iterations());
@@ -119,6 +129,7 @@ void BM_UiFrameWithPointerHeld(benchmark::State& state) {
   tw.StepFrames(30);  // past every tint fade
 
   const double heapBefore = HeapInUse();
+  const uint64_t allocsBefore = RingsideBenchAllocationCount();
   const auto start = Clock::now();
   for (auto _ : state) {
     tw.world().Step();
@@ -126,6 +137,8 @@ void BM_UiFrameWithPointerHeld(benchmark::State& state) {
   }
   const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
   const double heapGrowth = HeapInUse() - heapBefore;
+  state.counters["allocs_per_iter"] =
+      double(RingsideBenchAllocationCount() - allocsBefore) / double(state.iterations());
   if (!engine::UISystem::Of(tw.world()).hoveredObject()) state.SkipWithError("the pointer should be over an item");
 
   state.counters["us_per_frame"] = ns / 1000.0 / double(state.iterations());

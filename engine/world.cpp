@@ -113,11 +113,6 @@ void World::Unregister(ObjectId id) {
   freeSlots_.push_back(id.slot);
 }
 
-bool World::IsAlive(ObjectId id) const {
-  return id.generation != 0 && id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
-         slots_[id.slot].object != nullptr;
-}
-
 // ---- game objects --------------------------------------------------------------------------
 
 GameObject* World::CreateGameObject(std::string name, GameObject* parent) {

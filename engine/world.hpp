@@ -102,7 +102,10 @@ class World {
   // Makes an empty active game object in the active scene (under `parent` when given).
   GameObject* CreateGameObject(std::string name = "GameObject", GameObject* parent = nullptr);
   // True while the object with this id exists (destroyed objects read as false at once).
-  bool IsAlive(ObjectId id) const;
+  bool IsAlive(ObjectId id) const {
+    return id.generation != 0 && id.slot < slots_.size() && slots_[id.slot].generation == id.generation &&
+           slots_[id.slot].object != nullptr;
+  }
   // Marks `object` to be destroyed at the end of the frame.
   void Destroy(Object* object);
   // Destroys `object` now.

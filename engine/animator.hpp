@@ -1,0 +1,185 @@
+// Animator: the component that plays an AnimatorController on a model. Game code sets its
+// parameters (SetTrigger("Jab"), SetBool("Grounded", true), SetFloat("speed", 0.5f)) and reads
+// which state plays; the AnimatorSystem of the World advances every enabled Animator once per frame
+// in the Animation phase (after routines, before LateUpdate), on game time, so a time scale of 0
+// freezes it and 0.2 plays it at a fifth of its speed.
+//
+// Each frame, per layer: the state time moves by deltaTime x state speed x the state's speed
+// parameter x `speed`; the state's clip events that the step passed fire (once per pass of the
+// clip, in order, also on the state being faded out until its fade ends); then, unless a cross-fade
+// is running, the any-state transitions and then the current state's are checked in file order and
+// the first whose conditions hold and whose exit time is reached starts, consuming the triggers it
+// tested. Last, the pose is written to the bone objects (found by path under this object): local
+// positions lerped and rotations slerped across a cross-fade, upper layers blended over the lower
+// by their weight. Channels no clip of the controller keys are never written; a bone a playing clip
+// does not key goes back to the pose it had when it was bound.
+//
+// A disabled Animator keeps its state and parameters and carries on where it stopped.
+#pragma once
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/animator_controller.hpp"
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+
+namespace engine {
+
+class AnimatorSystem;
+class Transform;
+
+// What a layer is playing, as GetCurrentAnimatorStateInfo reports it.
+struct AnimatorStateInfo {
+  std::string_view name;       // the state's name; empty when nothing plays
+  std::string_view layerName;
+  float normalizedTime = 0;    // passes of the clip so far: 0.5 halfway through the first, 2.5 the third
+  float length = 0;            // seconds of one pass
+  float speed = 1;             // the state's speed (without the parameter and the animator's speed)
+  bool loop = false;
+
+  // True for the state's name, or "Layer.State" with its layer's name.
+  bool IsName(std::string_view stateName) const;
+};
+
+class Animator : public Component {
+ public:
+  Animator() = default;
+  ~Animator() override;
+
+  // Plays `controller` from its default states with default parameters (null: plays nothing).
+  // Bones are bound at the next evaluation, so builders may add them after this call.
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+  const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+  // Finds the bone objects again and resets states and parameters to their defaults.
+  void Rebind();
+
+  // Parameters. An unknown name (or one of another type) logs a warning once per name, then does
+  // nothing and reads as 0 / false. Lookups do not allocate.
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  // Bools and triggers (a set trigger reads true).
+  bool GetBool(std::string_view name);
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name);
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name);
+
+  // Jumps to `stateName` in `layer` at `normalizedTime` (0 to 1 per pass), ending any cross-fade.
+  void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0);
+  // Cross-fades to `stateName` over `seconds`, starting it at its beginning.
+  void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = 0);
+  // Cross-fades over `normalizedDuration` passes of the state now playing.
+  void CrossFade(std::string_view stateName, float normalizedDuration, int layer = 0);
+
+  // The clip of the layer's current state (the source during a cross-fade); empty for none.
+  std::string_view GetCurrentClipName(int layer = 0) const;
+  // The layer's current state (the source during a cross-fade).
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
+  // The destination of the layer's cross-fade; empty when none runs.
+  AnimatorStateInfo GetNextAnimatorStateInfo(int layer = 0) const;
+  // True while the layer cross-fades.
+  bool IsInTransition(int layer = 0) const;
+  int layerCount() const { return int(layers_.size()); }
+  // Weight of a layer above the base, 0 to 1.
+  float GetLayerWeight(int layer) const;
+  void SetLayerWeight(int layer, float weight);
+
+  // Moves the animation on by `deltaTime` seconds and writes the pose. The AnimatorSystem calls it
+  // in the Animation phase with the frame's game delta; tools may call it to step by hand.
+  void Evaluate(float deltaTime);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  float speed = 1.0f;            // playback rate of the whole animator
+  // The base layer's root-motion curves move this object, along its own axes, by their change
+  // since the last frame (blended across a cross-fade, summed across a loop's wrap).
+  bool applyRootMotion = false;
+
+ private:
+  friend class AnimatorSystem;
+
+  struct ParameterValue {
+    float f = 0;
+    int i = 0;
+    bool b = false;
+  };
+  // One state playing in a layer.
+  struct StateRun {
+    int state = -1;
+    double time = 0;      // clip seconds since the state started; keeps growing past the length
+    double prevTime = 0;  // `time` before this frame's step
+    bool fresh = true;    // not stepped yet: events at the start time still fire
+    bool includeStart = false;  // the last step began on a fresh run
+  };
+  struct LayerRun {
+    StateRun current;
+    StateRun next;  // the destination while cross-fading
+    bool inTransition = false;
+    float fadeElapsed = 0;   // seconds
+    float fadeDuration = 0;  // seconds
+    float weight = 1;
+  };
+  struct BoundBone {
+    Ref<Transform> transform;
+    Transform* raw = nullptr;  // null when the bone was not found
+    glm::vec3 bindPosition{0.0f};
+    glm::quat bindRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 bindEuler{0.0f};  // degrees
+    bool writesPosition = false;  // some clip of the controller keys it
+    bool writesRotation = false;
+  };
+
+  void ResetRuntime();
+  void BindBones();
+  int ResolveParameter(std::string_view name, AnimatorParameterType type, bool boolOrTrigger);
+  // True the first time `name` is warned about under `kind` ('p' parameters, 's' states, 'l' layers).
+  bool FirstWarning(char kind, std::string_view name);
+  const AnimatorState& StateOf(int layer, const StateRun& run) const;
+  const AnimationClip* ClipOf(int layer, const StateRun& run) const;
+  AnimatorStateInfo InfoOf(int layer, const StateRun& run) const;
+  bool StartState(std::string_view stateName, int layer, float normalizedTime, float fadeSeconds, const char* caller);
+
+  void Step(int layer, StateRun& run, float deltaTime);
+  // Fires the events the last step of `run` passed; false when the animator is gone or was
+  // replayed from a handler, so the frame's work must stop.
+  bool FireEvents(int layer, const StateRun& run);
+  bool ExitTimeReached(const AnimatorTransition& t, int layer, const StateRun& run) const;
+  bool ConditionsHold(const AnimatorTransition& t) const;
+  void CheckTransitions(int layer);
+  void Begin(int layer, const AnimatorTransition& t);
+  glm::vec3 RootMotionDelta(int layer, const StateRun& run) const;
+  void SampleBone(const BoneCurves& curves, float t, glm::vec3& position, glm::quat& rotation) const;
+  void ApplyLayer(int layer);
+  void WritePose();
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::vector<ParameterValue> values_;
+  std::vector<LayerRun> layers_;
+  std::vector<BoundBone> bones_;
+  // Pose scratch, one entry per bone of the controller; sized when the controller is set.
+  std::vector<glm::vec3> pose_;
+  std::vector<glm::quat> poseRotation_;
+  std::vector<glm::vec3> fromPose_;
+  std::vector<glm::quat> fromRotation_;
+  // Which bones the clips of a cross-fade keyed this frame: equal to stamp_ when they did.
+  std::vector<uint32_t> fromPositionStamp_, fromRotationStamp_, toPositionStamp_, toRotationStamp_;
+  uint32_t stamp_ = 0;
+  std::vector<std::pair<char, std::string>> warned_;  // names already warned about, by kind
+  uint32_t generation_ = 0;          // bumped by SetController, Rebind and Play
+  bool bound_ = false;
+  bool evaluating_ = false;
+  AnimatorSystem* system_ = nullptr;
+  int32_t systemIndex_ = -1;
+};
+
+}  // namespace engine
