@@ -1,0 +1,38 @@
+#include "game/match/game_manager.hpp"
+
+#include <vector>
+
+#include "engine/application.hpp"
+#include "engine/button.hpp"
+#include "engine/event_system.hpp"
+#include "engine/input.hpp"
+#include "game/debug/clicker.hpp"
+
+void GameManager::Awake() {
+  engine::Application::SetTargetFrameRate(60);
+  engine::Application::SetVSyncCount(0);
+  engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
+}
+
+void GameManager::Start() { status = GameStatus::WAIT; }
+
+void GameManager::WaitRun(float duration, std::function<void()> action) {
+  StartRoutine(WaitRunRoutine(duration, std::move(action)));
+}
+
+engine::Routine GameManager::WaitRunRoutine(float duration, std::function<void()> action) {
+  co_await engine::WaitSeconds{duration};
+  if (action) action();
+}
+
+bool GameManager::IsPointerOverUIElement() {
+  engine::EventSystem* events = engine::EventSystem::current();
+  if (!events) return false;
+  thread_local std::vector<engine::RaycastResult> hits;
+  hits.clear();
+  events->RaycastAll(engine::Input::mousePosition(), hits);
+  for (const engine::RaycastResult& hit : hits) {
+    if (hit.gameObject->GetComponent<engine::Button>() || hit.gameObject->GetComponent<Clicker>()) return true;
+  }
+  return false;
+}

@@ -1,0 +1,60 @@
+// Singleton<T>: the game's single-instance base for scene components (GameManager, LevelManager,
+// the duels, the managers of the store and upgrades...). Instance finds the active T in the loaded
+// scenes or makes one on a new object that survives scene loads. The recorded instance, its lock
+// and the quitting flag are class-wide state, kept per World.
+#pragma once
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeinfo>
+
+#include "engine/objects.hpp"
+#include "engine/ref.hpp"
+#include "engine/world.hpp"
+
+namespace detail {
+// The readable name of a type, as the instance's object is named after it.
+inline std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
+}  // namespace detail
+
+template <class T>
+class Singleton : public engine::Component {
+ public:
+  // The single instance, found or made on first use; none while the application quits.
+  static T* Instance() {
+    State& state = GetState();
+    if (state.applicationIsQuitting) return nullptr;
+    std::lock_guard lock(state.lock);
+    if (!state.instance) {
+      state.instance = engine::Objects::FindObjectOfType<T>();
+      if (!state.instance) {
+        engine::GameObject* go = engine::GameObject::Create("(singleton) " + detail::TypeName(typeid(T)));
+        state.instance = go->AddComponent<T>();
+        engine::Objects::DontDestroyOnLoad(go);
+      }
+    }
+    return state.instance.Get();
+  }
+
+  // True once the application began quitting (set by the quit handler below).
+  static bool applicationIsQuitting() { return GetState().applicationIsQuitting; }
+
+  // Marks the type as quitting; a subclass that declares its own quit handler replaces this one.
+  void OnApplicationQuit() override { GetState().applicationIsQuitting = true; }
+
+ private:
+  struct State {
+    engine::Ref<T> instance;
+    std::mutex lock;
+    bool applicationIsQuitting = false;
+  };
+  static State& GetState() { return engine::World::Require().Statics<State>(); }
+};
