@@ -18,6 +18,7 @@
 #include "engine/scenes.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
+#include "app/levels_command.hpp"
 
 namespace {
 
@@ -92,7 +93,15 @@ int main(int argc, char** argv) {
   app.add_option("--step", step, "Seconds per frame of the headless clock")->check(CLI::Range(0.001, 1.0));
   app.add_option("--seed", seed, "Random seed (0 picks one)");
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
+  int levelsFrom = 0;
+  int levelsTo = 40;
+  std::string levelsRemote;
+  CLI::App* levels = app.add_subcommand("levels", "Print the level curve: bot health and power, needle speed, reward");
+  levels->add_option("--from", levelsFrom, "First level index");
+  levels->add_option("--to", levelsTo, "Last level index");
+  levels->add_option("--remote-config", levelsRemote, "JSON file of parameter overrides");
   CLI11_PARSE(app, argc, argv);
+  if (*levels) return RunLevelsCommand(levelsFrom, levelsTo, levelsRemote);
 
   engine::FileSystem::Disk().CreateDirectories(dataPath);
   engine::HeadlessHost host(step);

@@ -18,6 +18,15 @@ std::optional<nlohmann::json> Load(std::string_view relativePath);
 // Parses `text` as the document `name`, or nothing with an error line.
 std::optional<nlohmann::json> Parse(std::string_view text, std::string_view name);
 
+// `text` without the blanks (spaces, tabs, line ends) at either end.
+inline std::string_view Trim(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
 // Reports a bad field: "Content '<file>': <field>: <problem>".
 void Error(std::string_view file, std::string_view field, std::string_view problem);
 

@@ -7,6 +7,7 @@
 #include "engine/event_system.hpp"
 #include "engine/input.hpp"
 #include "game/debug/clicker.hpp"
+#include "game/match/level_manager.hpp"
 
 void GameManager::Awake() {
   engine::Application::SetTargetFrameRate(60);
@@ -14,7 +15,16 @@ void GameManager::Awake() {
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
 }
 
-void GameManager::Start() { status = GameStatus::WAIT; }
+void GameManager::Start() {
+  status = GameStatus::WAIT;
+  if (startPanel) startPanel->SetActive(true);
+  if (updateButtons) updateButtons->SetActive(true);
+  if (levelText) {
+    // Found, not made: a match screen without a level table shows level 1.
+    LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+    levelText->SetText("Level " + std::to_string((levels ? levels->levelIndex : 0) + 1));
+  }
+}
 
 void GameManager::WaitRun(float duration, std::function<void()> action) {
   StartRoutine(WaitRunRoutine(duration, std::move(action)));

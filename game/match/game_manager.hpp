@@ -7,13 +7,20 @@
 #include <functional>
 
 #include "engine/event.hpp"
+#include "engine/ref.hpp"
 #include "engine/routine.hpp"
+#include "engine/text.hpp"
 #include "game/match/game_status.hpp"
 #include "game/match/singleton.hpp"
 
 class GameManager : public Singleton<GameManager> {
  public:
   GameStatus status = GameStatus::IDLE;
+
+  // Screens and texts set by the scene builder.
+  engine::Ref<engine::GameObject> startPanel;     // shown from the first frame until a result screen
+  engine::Ref<engine::GameObject> updateButtons;  // the upgrade buttons, hidden at the first attack
+  engine::Ref<engine::Text> levelText;            // "Level " and the level number
 
   // Raised by the duel at the first attack of a match.
   engine::Event<void()> GameStart;

@@ -1,0 +1,119 @@
+// Main-scene benchmarks: building the main scene from content, and one headless frame of the
+// scene with both fighters fighting (goals: at most 20 ms and 100 µs). Allocations are counted
+// with a replaced operator new and reported per frame.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+#include "engine/animator_system.hpp"
+#include "engine/scenes.hpp"
+#include "engine/testing/test_world.hpp"
+#include "game/match/character_move.hpp"
+#include "game/match/combos.hpp"
+#include "game/match/game_manager.hpp"
+#include "game/scenes/main_scene.hpp"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+// Out of line, so the compiler never pairs an inlined malloc with an inlined delete.
+[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
+
+namespace {
+
+using engine::testing::TestWorld;
+
+// Keeps the fighters trading combos for ever: a fighter that would die is healed at once, so the
+// benchmark measures fighting frames, not the end of a match.
+class Sparring {
+ public:
+  explicit Sparring(TestWorld& tw) : tw_(tw) {
+    player_ = MainScene::Player();
+    bot_ = MainScene::Bot();
+    combos_ = Combos::Instance();
+    for (CharacterMove* f : {player_, bot_}) {
+      f->powerMultiplier = 5;
+      f->SetHealth(1e9f);
+    }
+    attackDone_ = [this] { attacker_->Attack(attackDone_, comboDone_, 0); };
+    comboDone_ = [this] {
+      walking_ = 2;
+      player_->MoveToStart([this] { --walking_; });
+      bot_->MoveToStart([this] { --walking_; });
+      phase_ = 2;
+    };
+  }
+
+  void Frame() {
+    if (phase_ == 2 && walking_ <= 0) phase_ = 0;
+    if (phase_ == 0 && player_->readyForAttack && bot_->readyForAttack) {
+      phase_ = 1;
+      attacker_ = (turn_ % 2 == 0) ? player_ : bot_;
+      GameManager::Instance()->status = GameStatus::START;
+      attacker_->Combo(0, combos_->tripleHit[std::size_t(turn_) % combos_->tripleHit.size()].combo);
+      ++turn_;
+      attacker_->Attack(attackDone_, comboDone_, 0);
+    }
+    tw_.world().Step();
+  }
+
+ private:
+  TestWorld& tw_;
+  CharacterMove* player_;
+  CharacterMove* bot_;
+  CharacterMove* attacker_ = nullptr;
+  Combos* combos_;
+  std::function<void()> attackDone_, comboDone_;
+  int phase_ = 0;
+  int walking_ = 0;
+  int turn_ = 0;
+};
+
+void BM_MainSceneBuild(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      TestWorld tw;
+      MainScene::Register(tw.world());
+      tw.world().scenes().LoadScene(MainScene::kMainIndex);
+      state.ResumeTiming();
+      tw.world().Step();  // the load happens at the start of this frame
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MainSceneBuild)->Unit(benchmark::kMillisecond);
+
+void BM_MainSceneFightingFrame(benchmark::State& state) {
+  TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  tw.StepFrames(2);
+  Sparring sparring(tw);
+  for (int i = 0; i < 600; ++i) sparring.Frame();  // warm: every move, effect and sound once
+  uint64_t before = g_allocations.load();
+  for (auto _ : state) sparring.Frame();
+  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
+  state.counters["animators"] = double(tw.world().Statics<engine::AnimatorSystem>().count());
+  state.counters["objects"] = double(tw.world().gameObjects().size());
+}
+BENCHMARK(BM_MainSceneFightingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,33 @@
+// AudienceController: one spectator of the crowd around the ring. At start it picks a random
+// cheer ("Number" 0 to 4), a random playback speed and one of its looks; each frame it faces the
+// ring and, whenever its cheer has carried it out of the "Idle" clip, picks the next cheer. The
+// scene builder makes one per spectator and wires its fields.
+#pragma once
+
+#include <vector>
+
+#include "engine/animator.hpp"
+#include "engine/component.hpp"
+#include "engine/game_object.hpp"
+#include "engine/ref.hpp"
+#include "engine/transform.hpp"
+
+class AudienceController : public engine::Component {
+ public:
+  engine::Ref<engine::Transform> audienceTarget;  // the point the spectator faces
+  engine::Ref<engine::Animator> animator;
+  std::vector<engine::Ref<engine::GameObject>> meshs;  // alternative looks, one shown at a time
+
+  static constexpr int kCheerCount = 5;        // "Number" runs from 0 to kCheerCount - 1
+  static constexpr float kMinSpeed = 0.75f;    // animation speed range, both ends included
+  static constexpr float kMaxSpeed = 1.25f;
+
+  // Picks a cheer, a playback speed and a look.
+  void Start() override;
+  // Faces the target; picks the next cheer while out of "Idle".
+  void Update() override;
+
+ private:
+  // Sets "Number" to a new random cheer.
+  void PickCheer();
+};

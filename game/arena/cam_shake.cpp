@@ -1,0 +1,31 @@
+#include "game/arena/cam_shake.hpp"
+
+#include "engine/random.hpp"
+#include "engine/time.hpp"
+#include "engine/transform.hpp"
+
+void CamShake::Shake(float intensity) {
+  if (running_.running()) {
+    // Capturing the rest position mid-shake would make the offset of this frame permanent.
+    running_.Stop();
+    transform().SetLocalPosition(initalLocalPos);
+  }
+  running_ = StartRoutine(ShakeRoutine(intensity));
+}
+
+engine::Routine CamShake::ShakeRoutine(float intensity) {
+  initalLocalPos = transform().localPosition();
+  // Drawn on every shake, randomize or not, so a seeded match draws the same numbers either way.
+  glm::vec3 signs;
+  for (int axis = 0; axis < 3; ++axis) signs[axis] = engine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+  if (!randomize) signs = glm::vec3(1.0f);
+  const float scale = intensity * multiplier;
+  float t = 0;
+  while (t < time) {
+    glm::vec3 offset(camShakeX.Evaluate(t), camShakeY.Evaluate(t), camShakeZ.Evaluate(t));
+    transform().SetLocalPosition(initalLocalPos + offset * scale * signs);
+    t += engine::Time::deltaTime() / time;
+    co_await engine::NextFrame{};
+  }
+  transform().SetLocalPosition(initalLocalPos);
+}

@@ -1,0 +1,108 @@
+#include "game/arena/camera_follow.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/time.hpp"
+
+namespace {
+
+constexpr float kArriveDistance = 0.05f;  // world units from the centre at which the glide ends
+constexpr float kGlideRate = 3.0f;        // share of the remaining way per game second
+constexpr float kSpinDoneAngle = 5.0f;    // degrees from the target at which the spin snaps
+constexpr float kSwingSeconds = 1.0f;     // game seconds the swing's curve is followed
+constexpr float kConfettiDelay = 0.25f;   // game seconds between the swing and the confetti
+
+// Degrees between two rotations, 0 to 180.
+float AngleBetween(glm::quat a, glm::quat b) {
+  float d = std::min(1.0f, std::abs(glm::dot(glm::normalize(a), glm::normalize(b))));
+  return glm::degrees(2.0f * std::acos(d));
+}
+
+// Normalised linear blend taking the short way round, as the swing is drawn for.
+glm::quat Nlerp(glm::quat a, glm::quat b, float t) {
+  if (glm::dot(a, b) < 0) b = -b;
+  return glm::normalize(a * (1.0f - t) + b * t);
+}
+
+}  // namespace
+
+void CameraFollow::Start() { isSuccessMove = false; }
+
+void CameraFollow::LateUpdate() {
+  if (isTurning) return;
+  engine::Transform* p = player.Get();
+  engine::Transform* e = enemy.Get();
+  glm::vec3 target;
+  if (isSuccessMove) {
+    if (!p) return;
+    target = p->position();
+  } else {
+    if (!p || !e) return;
+    target = (p->position() + e->position()) * 0.5f;
+  }
+  float k = std::clamp(damp * engine::Time::deltaTime(), 0.0f, 1.0f);
+  glm::vec3 pos = transform().position();
+  pos.x += (target.x - pos.x) * k;
+  pos.z += (target.z - pos.z) * k;
+  transform().SetPosition(pos);
+}
+
+void CameraFollow::Turn(std::function<void()> action) { StartRoutine(TurnRoutine(std::move(action))); }
+
+engine::Routine CameraFollow::TurnRoutine(std::function<void()> action) {
+  isTurning = true;
+  engine::Transform& rig = transform();
+  while (glm::length(rig.position()) > kArriveDistance) {
+    float k = std::clamp(engine::Time::deltaTime() * kGlideRate, 0.0f, 1.0f);
+    rig.SetPosition(rig.position() * (1.0f - k));
+    co_await engine::NextFrame{};
+  }
+  rig.SetPosition(glm::vec3(0.0f));
+
+  glm::vec3 euler = rig.eulerAngles();
+  const float turnSign = sign;
+  glm::quat target = engine::Transform::FromEuler({euler.x, euler.y + turnSign * turnAngle, euler.z});
+  while (AngleBetween(rig.rotation(), target) > kSpinDoneAngle) {
+    // Never step past what is left: a long frame would otherwise overshoot the stop window and
+    // send the rig round the ring again.
+    float left = AngleBetween(rig.rotation(), target);
+    float step = std::min(turnSpeed * engine::Time::deltaTime(), left);
+    rig.RotateAround(glm::vec3(0.0f), glm::vec3(0, 1, 0), turnSign * step);
+    co_await engine::NextFrame{};
+  }
+  rig.SetRotation(target);
+  isTurning = false;
+  sign = -sign;
+  if (action) action();
+}
+
+void CameraFollow::OneMoreHit() {
+  isSuccessMove = false;
+  transform().SetEulerAngles(glm::vec3(0.0f));
+  if (engine::ParticleSystem* fx = confetti.Get()) fx->Stop();
+}
+
+void CameraFollow::SuccessCameraMovement(bool isBot, std::function<void()> action) {
+  StartRoutine(SuccessRoutine(isBot, std::move(action)));
+}
+
+engine::Routine CameraFollow::SuccessRoutine(bool isBot, std::function<void()> action) {
+  isSuccessMove = true;
+  const glm::quat start = transform().rotation();
+  const glm::quat target = engine::Transform::FromEuler({0.0f, isBot ? victoryYaw : defeatYaw, 0.0f});
+  float elapsed = 0;
+  while (elapsed < kSwingSeconds) {
+    elapsed += engine::Time::deltaTime();
+    float t = std::clamp(movementCurve.Evaluate(elapsed), 0.0f, 1.0f);
+    transform().SetRotation(Nlerp(start, target, t));
+    co_await engine::NextFrame{};
+  }
+  co_await engine::WaitSeconds{kConfettiDelay};
+  if (isBot) {
+    if (engine::ParticleSystem* fx = confetti.Get()) fx->Play();
+  }
+  if (action) action();
+}

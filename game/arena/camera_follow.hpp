@@ -1,0 +1,52 @@
+// CameraFollow: the ring camera rig. The rig's position is the point the view centres on and its
+// rotation the viewing direction; the main camera hangs below it as a child. Each frame the rig
+// drifts towards the midpoint of the two fighters (the player alone once the match has ended).
+// The duels call Turn at a change of turn when camera rotation is on, a dying fighter calls
+// SuccessCameraMovement, and the one-more-hit revival calls OneMoreHit. Reached through
+// Singleton<CameraFollow>::Instance(); the scene builder wires the fields.
+#pragma once
+
+#include <functional>
+
+#include "engine/animation_curve.hpp"
+#include "engine/particle_system.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "engine/transform.hpp"
+#include "game/match/singleton.hpp"
+
+class CameraFollow : public Singleton<CameraFollow> {
+ public:
+  engine::Ref<engine::Transform> player;
+  engine::Ref<engine::Transform> enemy;
+  float damp = 3.0f;           // share of the remaining distance covered per game second
+  bool isTurning = false;      // a half turn runs; following pauses meanwhile
+  float sign = 1.0f;           // direction of the next half turn, +1 or -1
+  bool isSuccessMove = false;  // the end-of-match swing started; the rig follows the player alone
+  // Elapsed seconds (0 to 1) -> blend factor of the swing; an ease in and out until content sets it.
+  engine::AnimationCurve movementCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+  engine::Ref<engine::ParticleSystem> confetti;  // played after the swing when the player won
+
+  float turnAngle = 180.0f;    // degrees of one turn
+  float turnSpeed = 270.0f;    // degrees per game second while spinning
+  float victoryYaw = -50.0f;   // absolute yaw, degrees, the swing ends at when the bot died
+  float defeatYaw = 30.0f;     // absolute yaw, degrees, when the player died
+
+  // Clears the end-of-match state for the new scene load.
+  void Start() override;
+  // Follows the fighters (after they moved this frame) unless a half turn runs.
+  void LateUpdate() override;
+
+  // Glides the rig to the ring centre, spins it half a turn about the vertical axis, then calls
+  // `action` (may be empty). Successive turns alternate in direction.
+  void Turn(std::function<void()> action);
+  // Undoes the end-of-match state for a revived match: faces yaw 0 and stops the confetti.
+  void OneMoreHit();
+  // Swings the rig to the end-of-match angle over `movementCurve`, waits 0.25 game seconds,
+  // plays the confetti when `isBot` (the bot died, the player won) and then calls `action`.
+  void SuccessCameraMovement(bool isBot, std::function<void()> action);
+
+ private:
+  engine::Routine TurnRoutine(std::function<void()> action);
+  engine::Routine SuccessRoutine(bool isBot, std::function<void()> action);
+};

@@ -1,0 +1,205 @@
+#include "game/arena/fighter_model.hpp"
+
+#include <array>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/animator.hpp"
+#include "engine/animator_controller.hpp"
+#include "engine/game_object.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/transform.hpp"
+#include "engine/world.hpp"
+#include "game/content/content.hpp"
+
+namespace {
+
+using engine::GameObject;
+using engine::PrimitiveType;
+using glm::vec3;
+using glm::vec4;
+
+// Controllers already read in this World, by content path. Many models share one.
+struct ControllerCache {
+  std::map<std::string, std::shared_ptr<const engine::AnimatorController>, std::less<>> byPath;
+};
+
+constexpr vec4 kEyes{0.02f, 0.02f, 0.025f, 1.0f};
+constexpr vec4 kTie{0.01f, 0.01f, 0.01f, 1.0f};
+
+// Puts one shape under `bone`: `scale` is the shape's size in metres (see MeshRenderer for the
+// unit shapes), `at` its centre relative to the bone.
+GameObject* Shape(engine::World& world, GameObject* bone, const char* name, PrimitiveType type, vec3 at,
+                  vec3 scale, vec4 color, vec3 euler = vec3(0.0f)) {
+  GameObject* part = world.CreateGameObject(name, bone);
+  part->transform().SetLocalPosition(at);
+  part->transform().SetLocalEulerAngles(euler);
+  part->transform().SetLocalScale(scale);
+  auto* mesh = part->AddComponent<engine::MeshRenderer>();
+  mesh->primitive = type;
+  mesh->color = color;
+  return part;
+}
+
+void Hair(engine::World& world, GameObject* head, const FighterLook& look) {
+  const vec4 c = look.hair;
+  switch (look.hairStyle) {
+    case HairStyle::Bald:
+      break;
+    case HairStyle::Buzz:
+      Shape(world, head, "Hair", PrimitiveType::Sphere, {0, 0.135f, -0.005f}, {0.207f, 0.215f, 0.227f}, c);
+      break;
+    case HairStyle::Short:
+      Shape(world, head, "Hair", PrimitiveType::Sphere, {0, 0.15f, -0.012f}, {0.215f, 0.2f, 0.235f}, c);
+      break;
+    case HairStyle::Mohawk:
+      Shape(world, head, "Hair", PrimitiveType::Box, {0, 0.225f, -0.015f}, {0.04f, 0.07f, 0.23f}, c);
+      break;
+    case HairStyle::Afro:
+      Shape(world, head, "Hair", PrimitiveType::Sphere, {0, 0.175f, -0.025f}, {0.3f, 0.25f, 0.3f}, c);
+      break;
+    case HairStyle::Ponytail:
+      Shape(world, head, "Hair", PrimitiveType::Sphere, {0, 0.15f, -0.012f}, {0.215f, 0.2f, 0.235f}, c);
+      Shape(world, head, "Ponytail", PrimitiveType::Capsule, {0, 0.08f, -0.14f}, {0.06f, 0.09f, 0.06f}, c,
+            {25, 0, 0});
+      break;
+  }
+  if (look.beard) {
+    Shape(world, head, "Beard", PrimitiveType::Box, {0, 0.035f, 0.07f}, {0.16f, 0.07f, 0.09f}, c);
+  }
+}
+
+}  // namespace
+
+const std::array<FighterModel::BoneInfo, FighterModel::kBoneCount>& FighterModel::Skeleton() {
+  // Rest pose: standing straight, arms hanging. Hips at 0.98 m puts the soles on the floor and the
+  // top of the head at about 1.84 m; the guard stance bends the knees down to about 1.8 m.
+  static const std::array<BoneInfo, kBoneCount> kBones{{
+      {"Hips", -1, {0, 0.98f, 0}},
+      {"Spine", Hips, {0, 0.10f, 0}},
+      {"Chest", Spine, {0, 0.18f, 0}},
+      {"Neck", Chest, {0, 0.27f, 0}},
+      {"Head", Neck, {0, 0.08f, 0}},
+      {"Shoulder.L", Chest, {-0.19f, 0.22f, 0}},
+      {"UpperArm.L", ShoulderL, {-0.02f, 0, 0}},
+      {"LowerArm.L", UpperArmL, {0, -0.31f, 0}},
+      {"Glove.L", LowerArmL, {0, -0.28f, 0}},
+      {"Shoulder.R", Chest, {0.19f, 0.22f, 0}},
+      {"UpperArm.R", ShoulderR, {0.02f, 0, 0}},
+      {"LowerArm.R", UpperArmR, {0, -0.31f, 0}},
+      {"Glove.R", LowerArmR, {0, -0.28f, 0}},
+      {"UpperLeg.L", Hips, {-0.1f, -0.06f, 0}},
+      {"LowerLeg.L", UpperLegL, {0, -0.44f, 0}},
+      {"Foot.L", LowerLegL, {0, -0.43f, 0}},
+      {"UpperLeg.R", Hips, {0.1f, -0.06f, 0}},
+      {"LowerLeg.R", UpperLegR, {0, -0.44f, 0}},
+      {"Foot.R", LowerLegR, {0, -0.43f, 0}},
+  }};
+  return kBones;
+}
+
+std::string FighterModel::BonePath(int bone) {
+  if (bone < 0 || bone >= kBoneCount) return {};
+  const auto& bones = Skeleton();
+  std::string path = bones[bone].name;
+  for (int p = bones[bone].parent; p >= 0; p = bones[p].parent) path = std::string(bones[p].name) + "/" + path;
+  return path;
+}
+
+std::shared_ptr<const engine::AnimatorController> FighterModel::Controller(engine::World& world,
+                                                                           std::string_view relativePath) {
+  auto& cache = world.Statics<ControllerCache>().byPath;
+  if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
+  std::shared_ptr<const engine::AnimatorController> controller;
+  if (std::optional<nlohmann::json> document = content::Load(relativePath)) {
+    controller = engine::AnimatorController::Load(*document, relativePath);
+  }
+  // A failure is remembered too, so a missing file is reported once, not once per model.
+  cache.emplace(std::string(relativePath), controller);
+  return controller;
+}
+
+GameObject* FighterModel::Build(engine::World& world, const FighterLook& look, GameObject* parent) {
+  return Build(world, look, parent, Controller(world, kFighterController));
+}
+
+GameObject* FighterModel::Build(engine::World& world, const FighterLook& look, GameObject* parent,
+                                std::shared_ptr<const engine::AnimatorController> controller) {
+  GameObject* root = world.CreateGameObject("Model", parent);
+  std::array<GameObject*, kBoneCount> bone{};
+  for (int i = 0; i < kBoneCount; ++i) {
+    const BoneInfo& info = Skeleton()[i];
+    bone[i] = world.CreateGameObject(info.name, info.parent < 0 ? root : bone[info.parent]);
+    bone[i]->transform().SetLocalPosition(info.localPosition);
+  }
+
+  const bool boxer = look.outfit == Outfit::Boxer;
+  const float b = look.bulk;
+  const vec4 skin = look.skin;
+  const vec4 top = boxer ? skin : look.shirt;         // torso and upper arms
+  const vec4 legs = boxer ? skin : look.trunks;       // trousers cover the legs of the others
+  const PrimitiveType Box = PrimitiveType::Box, Sphere = PrimitiveType::Sphere;
+  const PrimitiveType Capsule = PrimitiveType::Capsule, Cylinder = PrimitiveType::Cylinder;
+
+  // Pelvis and trunks: the trunks ride high, as boxers wear them.
+  Shape(world, bone[Hips], "Pelvis", Box, {0, -0.02f, 0}, {0.3f * b, 0.17f, 0.2f * b}, look.trunks);
+  Shape(world, bone[Hips], "Waistband", Box, {0, 0.075f, 0}, {0.31f * b, 0.055f, 0.21f * b},
+        boxer ? look.trunksTrim : kTie);
+  Shape(world, bone[Spine], "Belly", Box, {0, 0.09f, 0.005f}, {0.28f * b, 0.2f, 0.18f * b}, top);
+  Shape(world, bone[Chest], "Torso", Box, {0, 0.13f, 0}, {0.38f * b, 0.3f, 0.22f * b}, top);
+  if (boxer) {
+    // A hint of pectorals so the chest reads as a body, not a crate.
+    const vec4 shade{skin.x * 0.85f, skin.y * 0.85f, skin.z * 0.85f, 1.0f};
+    Shape(world, bone[Chest], "Pecs", Box, {0, 0.17f, 0.1f}, {0.3f * b, 0.1f, 0.04f}, shade);
+  } else if (look.outfit == Outfit::Referee) {
+    Shape(world, bone[Chest], "BowTie", Box, {0, 0.26f, 0.115f}, {0.09f, 0.035f, 0.02f}, kTie);
+  }
+  Shape(world, bone[Neck], "NeckShape", Cylinder, {0, 0.04f, 0}, {0.11f * b, 0.05f, 0.11f * b}, skin);
+
+  // Head with a face: eyes and a nose make the facing readable from the stands.
+  Shape(world, bone[Head], "Skull", Sphere, {0, 0.11f, 0.01f}, {0.2f, 0.24f, 0.22f}, skin);
+  Shape(world, bone[Head], "Nose", Box, {0, 0.1f, 0.115f}, {0.035f, 0.05f, 0.04f}, skin);
+  Shape(world, bone[Head], "Eye.L", Sphere, {-0.045f, 0.13f, 0.1f}, {0.03f, 0.03f, 0.03f}, kEyes);
+  Shape(world, bone[Head], "Eye.R", Sphere, {0.045f, 0.13f, 0.1f}, {0.03f, 0.03f, 0.03f}, kEyes);
+  Shape(world, bone[Head], "Ear.L", Sphere, {-0.1f, 0.11f, 0}, {0.035f, 0.06f, 0.045f}, skin);
+  Shape(world, bone[Head], "Ear.R", Sphere, {0.1f, 0.11f, 0}, {0.035f, 0.06f, 0.045f}, skin);
+  Hair(world, bone[Head], look);
+
+  for (int side = 0; side < 2; ++side) {
+    const float s = side == 0 ? -1.0f : 1.0f;
+    const int shoulder = side == 0 ? ShoulderL : ShoulderR;
+    Shape(world, bone[shoulder], "Deltoid", Sphere, {0.02f * s, -0.02f, 0}, vec3(0.13f * b), top);
+    Shape(world, bone[shoulder + 1], "UpperArmShape", Capsule, {0, -0.155f, 0}, {0.1f * b, 0.165f, 0.1f * b},
+          top);
+    Shape(world, bone[shoulder + 2], "LowerArmShape", Capsule, {0, -0.14f, 0}, {0.085f * b, 0.15f, 0.085f * b},
+          skin);
+    if (boxer) {
+      Shape(world, bone[shoulder + 3], "Cuff", Cylinder, {0, -0.015f, 0}, {0.1f, 0.03f, 0.1f}, look.trunksTrim);
+      Shape(world, bone[shoulder + 3], "GloveShape", Sphere, {0, -0.08f, 0.005f}, {0.14f, 0.16f, 0.15f},
+            look.gloves);
+    } else {
+      Shape(world, bone[shoulder + 3], "Fist", Sphere, {0, -0.045f, 0}, {0.08f, 0.09f, 0.08f}, skin);
+    }
+
+    const int upperLeg = side == 0 ? UpperLegL : UpperLegR;
+    Shape(world, bone[upperLeg], "UpperLegShape", Capsule, {0, -0.22f, 0}, {0.15f * b, 0.24f, 0.15f * b}, legs);
+    if (boxer) {
+      Shape(world, bone[upperLeg], "TrunksLeg", Cylinder, {0, -0.09f, 0}, {0.175f * b, 0.1f, 0.175f * b},
+            look.trunks);
+      Shape(world, bone[upperLeg], "Stripe", Box, {0.088f * b * s, -0.09f, 0}, {0.01f, 0.2f, 0.05f},
+            look.trunksTrim);
+    }
+    Shape(world, bone[upperLeg + 1], "LowerLegShape", Capsule, {0, -0.21f, 0}, {0.12f * b, 0.225f, 0.12f * b},
+          legs);
+    if (boxer) {
+      // High boxing boots.
+      Shape(world, bone[upperLeg + 1], "Boot", Cylinder, {0, -0.36f, 0}, {0.125f, 0.07f, 0.125f}, look.shoes);
+    }
+    Shape(world, bone[upperLeg + 2], "Shoe", Box, {0, -0.01f, 0.05f}, {0.1f, 0.08f, 0.25f}, look.shoes);
+  }
+
+  auto* animator = root->AddComponent<engine::Animator>();
+  animator->SetController(std::move(controller));
+  return root;
+}

@@ -1,0 +1,37 @@
+#include "game/arena/refree_movement.hpp"
+
+#include <glm/geometric.hpp>
+
+#include "engine/time.hpp"
+#include "game/debug/zorv_debugger.hpp"
+
+void RefreeMovement::Start() {
+  if (engine::GameObject* model = mesh.Get()) model->SetActive(ZorvDebugger::Value<int>("Rotate Camera") != 1);
+}
+
+void RefreeMovement::Update() {
+  engine::Transform& self = transform();
+  self.SetEulerAngles({0.0f, kYaw, 0.0f});
+
+  engine::Transform* player = playerShadow.Get();
+  engine::Transform* bot = botShadow.Get();
+  if (!player || !bot) return;
+  glm::vec3 pos = self.position();
+  desiredPosition = {player->position().x + bot->position().x, pos.y, pos.z};
+  const glm::vec3 target = desiredPosition + offset;
+
+  engine::Animator* anim = animator.Get();
+  if (glm::distance(pos, target) > distance) {
+    const float step = engine::Time::deltaTime() / kStepSeconds;
+    if (pos.x > target.x) {
+      self.Translate({step, 0.0f, 0.0f}, engine::Space::Self);
+      if (anim) anim->SetBool("Right", true);
+    } else {
+      self.Translate({-step, 0.0f, 0.0f}, engine::Space::Self);
+      if (anim) anim->SetBool("Left", true);
+    }
+  } else if (anim) {
+    anim->SetBool("Right", false);
+    anim->SetBool("Left", false);
+  }
+}

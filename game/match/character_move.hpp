@@ -1,0 +1,117 @@
+// CharacterMove: one fighter in the ring, the player's or the bot's (the same class; they differ
+// in scene data and in the values the duel gives them). A duel loads a sequence of move kinds
+// with Combo and drives it move by move with Attack: the fighter walks into range, picks the
+// concrete move (the next of its punch or kick chain, a ground move against a fallen opponent, or
+// a jump kick), plays it through its UnitAnimator, and after the move's duration tells the duel
+// whether to ask for the next move or to end the combo. At the moment of impact the animation
+// calls DamageOther, and the opponent's HitBy decides between a block, a hit, a knock-down and
+// death, lowers its HealthBar, shows the effect, plays the sounds and pushes the fighter back.
+//
+// The scene builder puts it on the fighter's root (the bot's root is named "Bot"), with one child
+// holder per look carrying a UnitAnimator, and fills the moves with LoadMoves.
+#pragma once
+
+#include <functional>
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.hpp"
+#include "engine/event.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "game/match/damage_object.hpp"
+#include "game/match/hit.hpp"
+
+class HealthBar;
+class SlowMotionDelay;
+class UnitAnimator;
+
+class CharacterMove : public engine::Component {
+ public:
+  std::string defendFX;  // pooled effect of a block
+  engine::Ref<HealthBar> healthBar;
+  std::vector<DamageObject> punchCombo;  // the punch chain, played in order and round again
+  std::vector<DamageObject> kickCombo;   // the kick chain
+  DamageObject jumpKickData;
+  DamageObject groundPunchData;  // against an opponent on the floor
+  DamageObject groundKickData;
+
+  bool readyForAttack = false;  // both fighters must be ready before a move starts
+  bool knockDown = false;       // on the floor (also when dead)
+  bool isDead = false;
+  int defendCount = 0;          // how many of the next incoming moves are blocked
+  float knockDownRatio = 0.5f;  // chance, 0 to 1, that a knock-down move floors this fighter
+  float standUpRatio = 0.5f;    // chance, 0 to 1, of getting up after a finisher
+  float powerMultiplier = 1.0f; // this fighter's damage multiplier
+  glm::vec3 lookAtDir{1.0f, 0.0f, 0.0f};  // facing: (-1, 0, 0) when the yaw exceeds 180°
+
+  // Raised 0.5 game seconds after the end-of-match camera swing that follows this fighter's death.
+  engine::Event<void()> onDie;
+
+  engine::Ref<UnitAnimator> animator;
+  engine::Ref<CharacterMove> otherPuncher;
+  engine::Ref<SlowMotionDelay> slowMotionDelay;
+
+  std::vector<Hit> punches;  // the loaded sequence
+  int maxPunchCount = 0;     // how many entries of the sequence may be used
+  int index = 0;             // next entry of the sequence
+  int attackNum = -1;        // position in the current chain
+  std::optional<DamageObject> lastAttack;  // the last move played, none before the first
+  Hit lastAttackAction = Hit::Punch;
+  glm::vec3 startPoint{0.0f};  // position at the first frame; the fighter returns there
+
+  // The range (world units) outside which the fighter walks up to the opponent before a move, and
+  // how many walks it makes before it attacks from where it stands.
+  static constexpr float kMinAttackDistance = 0.9f;
+  static constexpr float kMaxAttackDistance = 1.5f;
+  static constexpr int kMaxApproaches = 4;
+
+  void Start() override;
+
+  // Loads a sequence: `count` entries of `actions` may be used (0: all of them).
+  void Combo(int count, std::vector<Hit> actions);
+  // Plays the next entry of the sequence. After each move exactly one continuation is called:
+  // `attackDone` when more entries remain, `comboDone` after the last. `loop` counts the walks
+  // made for this entry (0 from the duel). Does nothing outside an attack or when dead.
+  void Attack(std::function<void()> attackDone, std::function<void()> comboDone, int loop);
+  // Delivers the last move to the opponent; nothing before the first move.
+  void DamageOther();
+  // Takes the move `d` of the opponent: block, hit, knock-down or death.
+  void HitBy(const DamageObject& d);
+  // Sets the bar's maximum and current health to `value` (health points), filled at once.
+  void SetHealth(float value);
+  // Walks back to startPoint (getting up first when on the floor), then calls `done`.
+  void MoveToStart(std::function<void()> done);
+  // Slides the fighter along `direction` by about 0.2 x `force` world units over 0.125 game s.
+  void AddForce(float force, glm::vec3 direction);
+  // Skips the current entry and calls `comboDone`.
+  void MissAttack(std::function<void()> comboDone);
+  // Dies: the death fall, the end-of-match camera swing, then `danceAction` and onDie.
+  void Die(std::function<void()> danceAction);
+
+  // Fills defendFX and the chains from a moves document (see content/fighters/moves.json): the
+  // set the document's "fighters" table names for `fighter`, else its "default" set. Bad fields
+  // are logged naming `file`; false when no set was found.
+  bool LoadMoves(const nlohmann::json& json, std::string_view fighter, std::string_view file);
+  // The same from content/fighters/moves.json, for the set of this object's name.
+  bool LoadMovesFromContent();
+
+ private:
+  void DoAction(Hit action, std::function<void()> attackDone, std::function<void()> comboDone);
+  void DoAttack(const DamageObject& move, Hit kind, std::function<void()> attackDone,
+                std::function<void()> comboDone);
+  // The next move of `chain`, advancing attackNum; null for an empty chain.
+  const DamageObject* AdvanceChain(const std::vector<DamageObject>& chain);
+  bool SequenceDone() const;
+  // Calls `action` after `seconds` of game time, unless this fighter is gone by then.
+  void Later(float seconds, std::function<void()> action);
+  // Ready again after `seconds`, unless dead by then.
+  void ReadyAfter(float seconds);
+  // The opponent's victory dance, handed to Die.
+  std::function<void()> OpponentDance();
+  engine::Routine AddForceRoutine(float force, glm::vec3 direction);
+};

@@ -1,0 +1,170 @@
+#include "game/match/level_manager.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "engine/log.hpp"
+#include "engine/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/transform.hpp"
+#include "game/services/event_manager.hpp"
+#include "game/services/game_parameters.hpp"
+
+namespace {
+
+constexpr float kMinimumSpeed = 1.0f;
+constexpr float kMaximumSpeed = 2.5f;
+constexpr int kNoTestLevel = -1;
+// The reward from this index on adds "score_inc2" steps to the coin authored in the entry before.
+constexpr int kSecondRewardStart = 36;
+constexpr int kFirstRewardStart = 3;
+
+// Rewards of absurd levels (a test override of millions) saturate instead of wrapping negative.
+int SaturateToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void SetShown(engine::GameObject& look, bool shown) {
+  look.SetActive(shown);
+  if (engine::Transform* parent = look.transform().parent()) parent->gameObject().SetActive(shown);
+}
+
+}  // namespace
+
+void LevelManager::Awake() {
+  if (!engine::Prefs::HasKey("Level")) engine::Prefs::SetInt("Level", 0);
+  levelIndex = engine::Prefs::GetInt("Level");
+  if (levelIndex < 0) {
+    // Only a hand-edited store gets here; a negative index would pick no look and no environment.
+    engine::Log::Error("LevelManager: stored \"Level\" " + std::to_string(levelIndex) +
+                           " is negative; playing level index 0",
+                       this);
+    levelIndex = 0;
+  }
+
+  for (int milestone : completeLevelIndexs) {
+    if (milestone == levelIndex) {
+      EventManager::CompleteLevel(levelIndex);
+      break;
+    }
+  }
+
+  upgrades_inc = GameParameters::GetInt("upgrades_inc");
+  upgrades_jump = GameParameters::GetInt("upgrades_jump");
+
+  int testLevel = GameParameters::GetInt("test_level");
+  if (testLevel >= 0) {
+    levelIndex = testLevel;
+  } else if (testLevel != kNoTestLevel) {
+    engine::Log::Error("LevelManager: \"test_level\" " + std::to_string(testLevel) +
+                           " is not a level index; playing the stored level",
+                       this);
+  }
+
+  if (levels.empty()) {
+    engine::Log::Error("LevelManager: the level table is empty; playing an untuned level", this);
+    levels.emplace_back();
+  }
+  BuildLevel(levelIndex);
+  current = &levels[0];
+
+  ShowLook();
+  ShowEnvironment();
+}
+
+void LevelManager::BuildLevel(int n) {
+  if (levels.empty()) levels.emplace_back();
+  Level& level = levels[0];
+
+  increase1 = GameParameters::GetInt("score_inc1");
+  increase2 = GameParameters::GetInt("score_inc2");
+
+  // Summed one level at a time in single precision, so the figures match the player's upgrades,
+  // which grow by the same steps.
+  if (!engine::Prefs::HasKey("DefaultHP")) engine::Prefs::SetFloat("DefaultHP", 100.0f);
+  float health = engine::Prefs::GetFloat("DefaultHP");
+  for (int i = 0; i < n; ++i) health += static_cast<float>(i + 30);
+
+  if (!engine::Prefs::HasKey("DefaultEnemyPowerMultiplier")) {
+    engine::Prefs::SetFloat("DefaultEnemyPowerMultiplier", 35.0f);
+  }
+  float power = engine::Prefs::GetFloat("DefaultEnemyPowerMultiplier");
+  const std::size_t fixedCount = std::min<std::size_t>(fixedUpgradeValues.size(), 5);
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<std::size_t>(i) < fixedCount) {
+      power += fixedUpgradeValues[static_cast<std::size_t>(i)];
+    } else {
+      int64_t steps = upgrades_jump == 0 ? 0 : i / upgrades_jump;
+      power += static_cast<float>(12 + static_cast<int64_t>(upgrades_inc) * steps);
+    }
+  }
+
+  int64_t coin = defaultCoin;
+  if (n >= kSecondRewardStart) {
+    int64_t authored = 0;
+    if (levels.size() > static_cast<std::size_t>(kSecondRewardStart - 1)) {
+      authored = levels[kSecondRewardStart - 1].coin;
+    } else {
+      engine::Log::Error("LevelManager: the level table has " + std::to_string(levels.size()) +
+                             " entries; the reward of level index " + std::to_string(n) +
+                             " needs entry 35 and counts it as 0",
+                         this);
+    }
+    coin += static_cast<int64_t>(increase2) * (n - (kSecondRewardStart - 1)) + authored;
+  } else if (n >= kFirstRewardStart) {
+    coin += static_cast<int64_t>(increase1) * (n - kFirstRewardStart);
+  }
+  level.coin = SaturateToInt(coin);
+
+  level.speed = std::clamp(level.speed + increaseSpeedValue * static_cast<float>(n), kMinimumSpeed, kMaximumSpeed);
+  level.enemyHealth = health;
+  level.enemyPowerMultiplier = power;
+}
+
+void LevelManager::ShowLook() {
+  for (const engine::Ref<engine::GameObject>& look : characters) {
+    if (look) SetShown(*look, false);
+  }
+  const int count = static_cast<int>(characters.size());
+  if (count == 0) {
+    engine::Log::Error("LevelManager: no bot looks are set; the bot shows none", this);
+    currentCharacterIndex = 0;
+    return;
+  }
+  currentCharacterIndex = levelIndex < count ? levelIndex : engine::Random::Range(0, count);
+  if (engine::GameObject* look = characters[static_cast<std::size_t>(currentCharacterIndex)].Get()) {
+    SetShown(*look, true);
+  }
+  if (static_cast<std::size_t>(currentCharacterIndex) < enemyImages.size()) {
+    if (enemyHeadImage) enemyHeadImage->SetSprite(enemyImages[static_cast<std::size_t>(currentCharacterIndex)]);
+  } else {
+    engine::Log::Error("LevelManager: look " + std::to_string(currentCharacterIndex) + " has no portrait", this);
+  }
+}
+
+void LevelManager::ShowEnvironment() {
+  for (const engine::Ref<engine::GameObject>& env : envs) {
+    if (env) env->SetActive(false);
+  }
+  if (envs.empty()) {
+    engine::Log::Error("LevelManager: no arena environments are set", this);
+    return;
+  }
+  if (engine::GameObject* env = envs[static_cast<std::size_t>(levelIndex) % envs.size()].Get()) env->SetActive(true);
+}
+
+void LevelManager::NextLevel(int /*multiplier*/) {
+  ++levelIndex;
+  if (levelIndex >= 0 && static_cast<std::size_t>(levelIndex) < levels.size()) {
+    current = &levels[static_cast<std::size_t>(levelIndex)];
+  }
+  engine::Prefs::SetInt("Level", levelIndex);
+
+  ++currentCharacterIndex;
+  const int count = static_cast<int>(characters.size());
+  if (currentCharacterIndex >= count) currentCharacterIndex = engine::Random::Range(0, count);
+  engine::Prefs::SetInt("CurrentCharacterIndex", currentCharacterIndex);
+}
+
+void LevelManager::NextCharacter() {}

@@ -1,0 +1,111 @@
+// UnitAnimator: the animation driver of one look of a fighter. It sits on the look's holder, a
+// child of the fighter's root (which carries CharacterMove), with the look's model and its
+// engine::Animator on the holder or below it; only the holder of the look on show is active. It is the only code that sets the fighter's
+// animator parameters, and it moves the fighter's root in short timed sequences: the jump of a
+// jump kick, the flight and fall of a knock-down, the walk to a point and the approach to the
+// opponent. It also receives the clips' events (the moment of impact, a lunge, a camera shake, a
+// sound, a dust puff). CharacterMove and the duels call it; the new-move presentation uses it on a
+// character without a CharacterMove, where the events that need a fighter do nothing.
+//
+// Heights are world heights of the root; the ring floor is at height 0. Speeds are world units
+// per second of game time, so they slow with slow motion.
+#pragma once
+
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <string_view>
+
+#include "engine/animation_event.hpp"
+#include "engine/animator.hpp"
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "engine/transform.hpp"
+
+class CharacterMove;
+
+class UnitAnimator : public engine::Component, public engine::AnimationEventReceiver {
+ public:
+  engine::Ref<CharacterMove> characterMove;     // the fighter on the parent, or none
+  engine::Ref<engine::Animator> animator;       // found on this object or below it
+  glm::vec3 lookAtDir{1.0f, 0.0f, 0.0f};        // (-1, 0, 0) when the parent's yaw exceeds 180°
+  engine::Ref<engine::Transform> parentTransform;  // the root the sequences move
+  bool hapticsSupport = false;                  // true from the first frame on
+  glm::vec3 startLocationPosition{0.0f};        // the model's local pose at the first frame
+  glm::quat startLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  // Distances of the approach to the opponent (world units): it ends within kApproachTolerance of
+  // kApproachDistance.
+  static constexpr float kApproachDistance = 1.25f;
+  static constexpr float kApproachTolerance = 0.1f;
+  // A walk to a point closer than this (world units) is no walk at all.
+  static constexpr float kWalkSkipDistance = 0.5f;
+  // A walk ends this close to its point (world units).
+  static constexpr float kWalkArriveDistance = 0.05f;
+  static constexpr float kWalkSpeed = 1.5f;  // world units per game second
+  // Game seconds from "StandUp" until the fighter is on its feet.
+  static constexpr float kStandUpSeconds = 1.3f;
+
+  void Awake() override;
+  void Start() override;
+
+  // Sets "KickActive" to `kick` and jumps; with a kick the blow lands 0.15 s after the top.
+  // `done` (may be empty) is called on landing.
+  void Jump(bool kick, std::function<void()> done);
+  // Flies the fighter up and back (`force` above 0), drops it and, when `up`, gets it up again;
+  // `done` (may be empty) is called once it lies on the floor.
+  void KnockDown(float force, bool up, std::function<void()> done);
+  // Plays one of the two hit reactions at random ("Hit1" or "Hit2").
+  void Hit();
+  // Plays the block.
+  void Defend();
+  // Plays the fall of death.
+  void Die();
+  // Fires the trigger `name` (a move's own trigger, say).
+  void SetTrigger(std::string_view name);
+  // Keeps the fighter lying dead.
+  void Dead();
+  // Lifts the death pose again after a revival.
+  void OneMoreTimeWakeUp();
+  // Gets the fighter up from the floor.
+  void StandUp();
+  // Plays one of the four victory dances at random, letting the animation move the model.
+  void Dance();
+  // Walks the root to `position` (standing up first when `standUp`), then calls `done`.
+  void MoveToPosition(glm::vec3 position, bool standUp, std::function<void()> done);
+  // Walks the root to kApproachDistance from `other`, forward or backing off, then calls `done`.
+  void MoveToOther(engine::Transform& other, std::function<void()> done);
+  // Back to idle: root motion off and the model's first-frame local pose restored.
+  void SetIdle();
+
+  // The clips' events: Check4Hit, AddForce, CamShake, PlaySFX, ShowDustEffectLand,
+  // ShowDustEffectJump. Other names belong to other receivers and are ignored.
+  void OnAnimationEvent(const engine::AnimationEvent& event) override;
+  // The moment of impact: a haptic pulse and the fighter's blow lands on the opponent.
+  void Check4Hit();
+  // A short slide of the fighter forward by `force`.
+  void AddForce(float force);
+  // Shakes the main camera by `intensity`, with a heavy haptic pulse when it did.
+  void CamShake(float intensity);
+  // Plays the sound `sfxName` 1 unit above the model.
+  void PlaySFX(std::string_view sfxName);
+  // A dust puff 0.3 units above the model, for half a second.
+  void ShowDustEffectLand();
+  // Nothing: the take-off has no dust.
+  void ShowDustEffectJump() {}
+
+ private:
+  engine::Animator* Anim();
+  engine::Transform& Root();
+  // The model's world position (the animator's object, or this one without an animator).
+  glm::vec3 ModelPosition();
+
+  engine::Routine JumpRoutine(std::function<void()> done);
+  engine::Routine KnockDownRoutine(float force, bool up, std::function<void()> done);
+  engine::Routine MoveToPositionRoutine(glm::vec3 position, bool standUp, std::function<void()> done);
+  engine::Routine MoveToOtherRoutine(engine::Ref<engine::Transform> other, std::function<void()> done);
+
+  bool kickActive_ = false;
+  bool groundedSet_ = false;
+};
