@@ -143,10 +143,12 @@ void Build(engine::World& world) {
   engine::GameObject* sound = world.CreateGameObject("AudioPlayer");
   auto* sfx = sound->AddComponent<engine::AudioSource>();
   sfx->outputAudioMixerGroup = "SFX";
+  sfx->playOnAwake = false;
   engine::GameObject* music = world.CreateGameObject("Music", sound);
   auto* musicSource = music->AddComponent<engine::AudioSource>();
   musicSource->outputAudioMixerGroup = "Music";
   musicSource->loop = true;
+  musicSource->playOnAwake = false;
   auto* audioPlayer = sound->AddComponent<AudioPlayer>();
   audioPlayer->source = sfx;
   audioPlayer->musicSource = musicSource;
@@ -223,6 +225,8 @@ void Build(engine::World& world) {
   engine::Text* levelText =
       ui::MakeText(screen, "LevelText", Layout::At({0.5f, 1}, {0, -240}, {600, 90}), "Level 1", 64, kWhite);
   engine::RectTransform* startPanel = ui::MakeRect(screen, "StartPanel", Layout::Fill());
+  ui::MakeImage(startPanel->gameObject(), "TapBackdrop", Layout::At({0.5f, 0}, {0, 420}, {820, 150}), "panel",
+                {0.05f, 0.05f, 0.08f, 0.72f});
   ui::MakeText(startPanel->gameObject(), "TapToFight", Layout::At({0.5f, 0}, {0, 420}, {900, 120}), "TAP TO FIGHT",
                84, kWhite);
   ui::MakeImage(startPanel->gameObject(), "Hand", Layout::At({0.5f, 0}, {0, 260}, {140, 140}), "hand", kWhite);

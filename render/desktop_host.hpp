@@ -1,0 +1,167 @@
+// DesktopHost: the engine host on a desktop — an SDL2 window in the phone's portrait shape with an
+// OpenGL ES 3.0 context, the real clock, mouse, touch, keys and text as the World's input, and the
+// application lifecycle (focus, minimise and background, close) as World notifications. Drawing
+// and sound are done by layers the runner adds (the scene, then the UI; one sound output); the host
+// sets them up once the context exists, calls them every frame and presents the result.
+//
+// RunDesktop creates it, opens it, steps the World with it and stops when `running()` turns false.
+// SDL's mobile lifecycle events are handled the same way as the desktop ones, so the mapping holds
+// on a phone too.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/host.hpp"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace render {
+
+class DesktopHost : public engine::Host {
+ public:
+  // Something that draws part of every frame into the default framebuffer.
+  class Layer {
+   public:
+    virtual ~Layer() = default;
+    // Prepares GL objects; the context is current. False leaves the layer out.
+    virtual bool Init() = 0;
+    // Draws `world` into a framebuffer of `width` × `height` pixels.
+    virtual void Draw(engine::World& world, int width, int height) = 0;
+  };
+
+  // The sound output: brought up with the window, updated once per frame.
+  class Sound {
+   public:
+    virtual ~Sound() = default;
+    // Opens the device; false leaves the game silent.
+    virtual bool Init() = 0;
+    // Follows the World's audio sources and listener.
+    virtual void Update(engine::World& world) = 0;
+    // Plays a one-shot clip by name at `volume` (0 to 1).
+    virtual void PlaySound(std::string_view clip, float volume) = 0;
+    // Holds every voice while the application is paused (minimised or in the background).
+    virtual void SetPaused(bool paused) = 0;
+  };
+
+  struct Config {
+    int width = 540;             // window size in screen points
+    int height = 960;
+    std::string title = "Ringside";
+    std::string dataPath;        // empty: $XDG_DATA_HOME/ringside or ~/.local/share/ringside
+    double fixedStep = 0;        // seconds per frame, no pacing and no vsync; 0 runs on the real clock
+    bool allowOffscreen = false; // accept SDL's invisible drivers (offscreen, dummy) as a display
+  };
+
+  enum class OpenResult { Ok, NoVideo, NoWindow };
+
+  explicit DesktopHost(Config config);
+  ~DesktopHost() override;
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  // Adds a layer; layers draw in the order they were added. Before or after Open.
+  void AddLayer(std::unique_ptr<Layer> layer);
+  // Sets the sound output. Before or after Open.
+  void SetSound(std::unique_ptr<Sound> sound);
+
+  // Starts SDL video, opens the window and the GL ES 3.0 context and brings up the layers and the
+  // sound. NoVideo: SDL has no video device here (an invisible driver counts as none unless the
+  // config allows it); NoWindow: no window or context. `error()` says why.
+  OpenResult Open();
+  const std::string& error() const { return error_; }
+  // "renderer (version)" of the GL context; empty before Open.
+  const std::string& glRenderer() const { return glRenderer_; }
+
+  // False once the window was closed, the platform is terminating the app or Quit was asked.
+  bool running() const { return running_; }
+  // True while minimised, hidden or in the background: the World is not stepped then.
+  bool paused() const { return paused_; }
+  // Handles every pending SDL event (PollInput does the same inside a frame).
+  void PumpEvents(engine::World& world);
+  // Waits up to `timeoutMs` milliseconds for an event, then handles all pending ones; for the
+  // paused loop, which has no frames to wait on.
+  void WaitEvents(engine::World& world, int timeoutMs);
+  // Writes a PNG of the next drawn frame to `path`.
+  void CaptureNextFrame(std::string path);
+  // True once a requested capture was written; false while pending or after a failure.
+  bool captureWritten() const { return captureWritten_; }
+  // Seconds the last Draw took, layers and swap included.
+  double lastDrawSeconds() const { return lastDrawSeconds_; }
+  // Whether the swap waits for the vertical blank (the platform may refuse vsync).
+  bool vsyncActive() const { return swapInterval_ > 0; }
+
+  double FrameDelta() override;
+  engine::ScreenInfo screen() const override { return screen_; }
+  void PollInput(engine::World& world) override;
+  void Draw(engine::World& world) override;
+  void PlaySound(std::string_view clip, float volume) override;
+  void ApplyScreenSettings(const engine::ScreenSettings& settings) override;
+  std::string deviceModel() const override;
+  std::string dataPath() const override { return dataPath_; }
+  void Quit() override { running_ = false; }
+
+  // The engine key code of an SDL key (SDL_Keycode), or 0 for keys the engine has no code for.
+  static int MapKey(std::int32_t sdlKey);
+  // The data folder for `xdgDataHome` and `home` (either may be null or empty).
+  static std::string DefaultDataPath(const char* xdgDataHome, const char* home);
+
+ protected:
+  void DoOpenURL(std::string_view url) override;
+
+ private:
+  void Handle(const SDL_Event& event, engine::World& world);
+  void HandleWindowEvent(const SDL_Event& event, engine::World& world);
+  void UpdatePaused(engine::World& world);
+  void SetFocus(bool focused, engine::World& world);
+  void RefreshScreen();
+  void ApplySwapInterval();
+  // Window coordinates (points, top-left origin) as engine pointer pixels (bottom-left origin).
+  glm::vec2 WindowToPixels(float x, float y) const;
+  // Sleeps what is left of this frame's interval when the swap does not pace the loop.
+  void Pace();
+
+  Config config_;
+  std::string dataPath_;
+  std::string error_;
+  std::string glRenderer_;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool videoStarted_ = false;
+  std::vector<std::unique_ptr<Layer>> layers_;
+  std::unique_ptr<Sound> sound_;
+  bool soundReady_ = false;
+
+  engine::ScreenInfo screen_{540, 960, 160};
+  int windowWidth_ = 540;   // points
+  int windowHeight_ = 960;
+  engine::ScreenSettings settings_;
+  int swapInterval_ = 0;
+  int refreshRate_ = 60;
+
+  std::uint64_t frequency_ = 1;
+  std::uint64_t lastFrame_ = 0;  // 0 before the first frame
+
+  bool running_ = true;
+  bool paused_ = false;
+  bool minimized_ = false;
+  bool hidden_ = false;
+  bool background_ = false;
+  bool focused_ = true;
+  bool mouseHeld_ = false;
+  bool fingerActive_ = false;
+  std::int64_t fingerId_ = 0;
+  glm::vec2 lastPointer_{};
+
+  std::string capturePath_;
+  bool captureWritten_ = false;
+  double lastDrawSeconds_ = 0;
+};
+
+}  // namespace render

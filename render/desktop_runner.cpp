@@ -1,0 +1,178 @@
+#include "render/desktop_runner.hpp"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/file_system.hpp"
+#include "engine/headless_host.hpp"
+#include "engine/log.hpp"
+#include "engine/scenes.hpp"
+#include "engine/world.hpp"
+#include "game/scenes/main_scene.hpp"
+#include "render/audio_output.hpp"
+#include "render/desktop_host.hpp"
+#include "render/scene_renderer.hpp"
+#include "render/ui_renderer.hpp"
+
+namespace render {
+
+namespace {
+
+constexpr int kScreenshotFrames = 60;
+constexpr int kHeadlessFrames = 60 * 60;  // a minute of game time at 1/60 s
+constexpr double kFixedStep = 1.0 / 60.0;
+
+// A renderer with Init() and Draw(world, width, height) as a host layer.
+template <class Renderer>
+class RendererLayer final : public DesktopHost::Layer {
+ public:
+  bool Init() override { return renderer_.Init(); }
+  void Draw(engine::World& world, int width, int height) override { renderer_.Draw(world, width, height); }
+
+ private:
+  Renderer renderer_;
+};
+
+// An output with Init() and Update(world) as the host's sound; one-shots go to it when it takes them.
+template <class Output>
+class OutputSound final : public DesktopHost::Sound {
+ public:
+  ~OutputSound() override {
+    if constexpr (requires(Output& o) { o.Shutdown(); }) output_.Shutdown();
+  }
+  bool Init() override { return output_.Init(); }
+  void Update(engine::World& world) override { output_.Update(world); }
+  void PlaySound(std::string_view clip, float volume) override {
+    if constexpr (requires(Output& o) { o.PlaySound(clip, volume); }) output_.PlaySound(clip, volume);
+  }
+  void SetPaused(bool paused) override {
+    if constexpr (requires(Output& o) { o.SetPaused(paused); }) output_.SetPaused(paused);
+  }
+
+ private:
+  Output output_;
+};
+
+// The scene first, the interface over it, and the sound.
+void AddPresentation(DesktopHost& host) {
+  host.AddLayer(std::make_unique<RendererLayer<SceneRenderer>>());
+  host.AddLayer(std::make_unique<RendererLayer<UiRenderer>>());
+  host.SetSound(std::make_unique<OutputSound<AudioOutput>>());
+}
+
+engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath) {
+  engine::World::Settings settings;
+  settings.seed = options.seed;
+  settings.dataPath = dataPath;
+  return settings;
+}
+
+void LoadGame(engine::World& world) {
+  world.MakeCurrent();
+  MainScene::Register(world);
+  world.scenes().LoadScene(MainScene::kPreloaderIndex);
+}
+
+int RunHeadless(const DesktopOptions& options) {
+  engine::HeadlessHost host(kFixedStep);
+  std::string dataPath = options.dataPath.empty()
+                             ? DesktopHost::DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                             : options.dataPath;
+  engine::FileSystem::Disk().CreateDirectories(dataPath);
+  host.SetDataPath(dataPath);
+  host.SetScreen({options.width, options.height, 160});
+  engine::World world(host, WorldSettings(options, dataPath));
+  LoadGame(world);
+  const int frames = options.frames > 0 ? options.frames : kHeadlessFrames;
+  for (int i = 0; i < frames && !world.quitRequested(); ++i) world.Step();
+  world.NotifyQuit();
+  engine::World::ClearCurrent();
+  return 0;
+}
+
+int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options) {
+  const int frames = options.frames > 0 ? options.frames : kScreenshotFrames;
+  for (int i = 0; i < frames && host.running(); ++i) {
+    if (i == frames - 1) host.CaptureNextFrame(options.screenshot);
+    world.Step();
+  }
+  world.NotifyQuit();
+  if (!host.captureWritten()) {
+    engine::Log::Error("Screenshot: no picture was written to " + options.screenshot);
+    return 1;
+  }
+  engine::Log::Info("Screenshot of frame " + std::to_string(frames) + " written to " + options.screenshot);
+  return 0;
+}
+
+int RunWindow(DesktopHost& host, engine::World& world, int frames) {
+  // The game quits through Application.Quit (the World asks the host) or by the window closing;
+  // `frames` (when positive) bounds a run for demonstrations and measurements.
+  for (int stepped = 0; host.running() && !world.quitRequested() && (frames <= 0 || stepped < frames);) {
+    if (host.paused()) {
+      host.WaitEvents(world, 100);
+      continue;
+    }
+    world.Step();
+    ++stepped;
+  }
+  world.NotifyQuit();
+  return 0;
+}
+
+}  // namespace
+
+int RunDesktop(const DesktopOptions& options) {
+  if (options.headless) return RunHeadless(options);
+  const bool screenshot = !options.screenshot.empty();
+  // A screenshot needs no display: SDL's offscreen driver gives a GL ES context without one. A
+  // driver the user chose (SDL_VIDEODRIVER) still wins over the hint.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string chosen = driver ? driver : "";
+  if (screenshot) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+
+  DesktopHost::Config config;
+  config.width = options.width;
+  config.height = options.height;
+  config.dataPath = options.dataPath;
+  if (screenshot) config.fixedStep = kFixedStep;  // frame N shows the same moment on every run
+  // An invisible driver is only wanted when asked for: a screenshot, or SDL_VIDEODRIVER naming it.
+  config.allowOffscreen = screenshot || chosen == "offscreen" || chosen == "dummy";
+  auto host = std::make_unique<DesktopHost>(config);
+  AddPresentation(*host);
+
+  DesktopHost::OpenResult opened = host->Open();
+  // The hint served this run only; a later run in the same process chooses afresh.
+  if (screenshot) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (opened != DesktopHost::OpenResult::Ok) {
+    if (screenshot) {
+      engine::Log::Error("Screenshot: " + host->error());
+      return 1;
+    }
+    if (opened == DesktopHost::OpenResult::NoVideo) {
+      engine::Log::Info("No display available; running the match headless.");
+    } else {
+      engine::Log::Info("No OpenGL ES 3 window (" + host->error() + "); running the match headless.");
+    }
+    DesktopOptions headless = options;
+    headless.dataPath = host->dataPath();
+    host.reset();
+    return RunHeadless(headless);
+  }
+  engine::Log::Info("GL renderer: " + host->glRenderer());
+
+  int result = 0;
+  {
+    engine::World world(*host, WorldSettings(options, host->dataPath()));
+    host->ApplyScreenSettings(world.screenSettings());
+    LoadGame(world);
+    result = screenshot ? RunScreenshot(*host, world, options) : RunWindow(*host, world, options.frames);
+    engine::World::ClearCurrent();
+  }
+  return result;
+}
+
+}  // namespace render

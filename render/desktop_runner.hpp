@@ -1,0 +1,25 @@
+// DesktopRunner: runs the game on the desktop — the window and its main loop until the player
+// closes it, or a fixed number of frames on SDL's offscreen driver ending in a PNG of the last one,
+// or, where no video device can be opened, the game headless for a minute of game time. The
+// `ringside` executable calls RunDesktop with its command-line options; the render tests call it
+// for screenshots.
+#pragma once
+
+#include <string>
+
+namespace render {
+
+struct DesktopOptions {
+  int width = 540, height = 960;  // window size in screen points
+  std::string screenshot;         // PNG path; set, the run is `frames` frames offscreen
+  int frames = 0;                 // frames to run; 0: 60 for a screenshot, a minute headless,
+                                  // no limit in a window
+  int seed = 0;                   // random seed; 0 picks one from the clock
+  std::string dataPath;           // empty: the host's data folder
+  bool headless = false;          // skip the window and run the game headless
+};
+
+// Runs the game as `options` say; the process exit code (0 on success).
+int RunDesktop(const DesktopOptions& options);
+
+}  // namespace render

@@ -1,0 +1,380 @@
+#include "render/sprite_painter.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "game/arena/fighter_looks.hpp"
+
+namespace render {
+
+namespace {
+
+constexpr int kCell = 128;                 // texels per sprite cell side
+constexpr int kCellsPerRow = 8;
+constexpr int kAtlasWidth = kCell * kCellsPerRow;
+constexpr float kSliceRadius = 48;         // corner radius of the sliced rounded cells, texels
+constexpr float kPi = 3.14159265358979f;
+
+using glm::vec2;
+using glm::vec4;
+
+// Distance functions in cell texels, y up, negative inside.
+float Circle(vec2 p, vec2 c, float r) { return glm::length(p - c) - r; }
+
+float Box(vec2 p, vec2 c, vec2 half, float radius) {
+  vec2 q = glm::abs(p - c) - half + vec2(radius);
+  return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Capsule(vec2 p, vec2 a, vec2 b, float r) {
+  vec2 pa = p - a, ba = b - a;
+  float h = std::clamp(glm::dot(pa, ba) / std::max(glm::dot(ba, ba), 1e-6f), 0.0f, 1.0f);
+  return glm::length(pa - ba * h) - r;
+}
+
+// Near enough for the soft ovals of faces and highlights.
+float Ellipse(vec2 p, vec2 c, vec2 r) {
+  return (glm::length((p - c) / r) - 1.0f) * std::min(r.x, r.y);
+}
+
+// Exact signed distance to a simple polygon, any winding.
+template <size_t N>
+float Polygon(vec2 p, const std::array<vec2, N>& v) {
+  float d = glm::dot(p - v[0], p - v[0]);
+  float s = 1;
+  for (size_t i = 0, j = N - 1; i < N; j = i, ++i) {
+    vec2 e = v[j] - v[i], w = p - v[i];
+    vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+    d = std::min(d, glm::dot(b, b));
+    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+
+float Union(float a, float b) { return std::min(a, b); }
+float Intersect(float a, float b) { return std::max(a, b); }
+
+// sRGB from an "#rrggbb" hex; for the painter's own fixed colours.
+vec4 Hex(uint32_t rgb, float alpha = 1) {
+  return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
+}
+
+// Looks keep linear colours for lighting; the atlas holds what the screen shows.
+vec4 ToSrgb(vec4 linear) {
+  const auto encode = [](float c) {
+    c = std::clamp(c, 0.0f, 1.0f);
+    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+  };
+  return {encode(linear.x), encode(linear.y), encode(linear.z), std::clamp(linear.w, 0.0f, 1.0f)};
+}
+
+vec4 Shade(vec4 c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
+vec4 Mix(vec4 a, vec4 b, float t) { return a + (b - a) * t; }
+
+// A five-pointed star, point up.
+std::array<vec2, 10> Star(vec2 c, float outer, float inner) {
+  std::array<vec2, 10> pts;
+  for (int i = 0; i < 10; ++i) {
+    float a = kPi / 2 + float(i) * kPi / 5;
+    float r = i % 2 ? inner : outer;
+    pts[size_t(i)] = c + vec2(std::cos(a), std::sin(a)) * r;
+  }
+  return pts;
+}
+
+}  // namespace
+
+struct SpritePainter::Cell {
+  std::array<vec4, kCell * kCell> texels{};  // premultiplied; row 0 is the top
+
+  // Composites `color` (sRGB, straight alpha) over the shape `sdf` draws.
+  template <typename Sdf>
+  void Paint(Sdf&& sdf, vec4 color) {
+    PaintShaded(sdf, [&](vec2) { return color; });
+  }
+  // As Paint, with a colour that varies over the cell.
+  template <typename Sdf, typename Color>
+  void PaintShaded(Sdf&& sdf, Color&& colorAt) {
+    for (int y = 0; y < kCell; ++y) {
+      for (int x = 0; x < kCell; ++x) {
+        vec2 p{float(x) + 0.5f, float(kCell - y) - 0.5f};
+        float coverage = std::clamp(0.5f - sdf(p), 0.0f, 1.0f);
+        if (coverage <= 0) continue;
+        vec4 c = colorAt(p);
+        float a = c.w * coverage;
+        vec4& d = texels[size_t(y * kCell + x)];
+        d = vec4(c.x * a, c.y * a, c.z * a, a) + d * (1.0f - a);
+      }
+    }
+  }
+};
+
+void SpritePainter::Init(const FighterLooks& looks) {
+  pixels_.clear();
+  frames_.clear();
+  width_ = kAtlasWidth;
+  height_ = 0;
+  cells_ = 0;
+  const vec4 white{1, 1, 1, 1};
+  const vec4 outline{0, 0, 0, 0.4f};
+  const vec2 mid{64, 64};
+  const float r = kSliceRadius;
+  auto cell = std::make_unique<Cell>();
+  const auto fresh = [&]() -> Cell& {
+    cell->texels.fill(vec4(0.0f));
+    return *cell;
+  };
+
+  // Sliced shapes fill their cell to the edge, so a stretched one has no seam or gap.
+  fresh().Paint([&](vec2 p) { return Box(p, mid, vec2(64), r); }, white);
+  Add("", *cell, SpriteFrame::Corners::Fixed, 6, r);
+
+  fresh().Paint([&](vec2 p) { return Box(p, mid, vec2(64), r); }, Hex(0xC8C8C8));
+  cell->Paint([&](vec2 p) { return Box(p, vec2(64, 69), vec2(64, 59), r - 2); }, white);
+  Add("button", *cell, SpriteFrame::Corners::Fixed, 28, r);
+
+  fresh().Paint([&](vec2 p) { return Box(p, mid, vec2(64), r); }, Hex(0xB4B4B4));
+  cell->Paint([&](vec2 p) { return Box(p, mid, vec2(56), r - 8) - 1.5f; }, Hex(0xDADADA));
+  cell->Paint([&](vec2 p) { return Box(p, mid, vec2(54), r - 10); }, white);
+  Add("panel", *cell, SpriteFrame::Corners::Fixed, 36, r);
+
+  // The bar is a pill with a faint sheen along its top, so a fill reads as a tube, not a slab.
+  fresh().PaintShaded([&](vec2 p) { return Box(p, mid, vec2(64), 64); },
+                      [&](vec2 p) { return Mix(Hex(0xD0D0D0), white, std::clamp(p.y / 96.0f, 0.0f, 1.0f)); });
+  cell->Paint([&](vec2 p) { return Intersect(Box(p, vec2(64, 92), vec2(52, 12), 12), Box(p, mid, vec2(62), 62)); },
+              vec4(1, 1, 1, 0.35f));
+  Add("bar", *cell, SpriteFrame::Corners::HalfHeight, 0, 64);
+
+  fresh().Paint([&](vec2 p) { return Circle(p, mid, 63); }, white);
+  Add("circle", *cell);
+
+  fresh().Paint([&](vec2 p) { return Circle(p, mid, 61); }, Hex(0xC98A00));
+  cell->Paint([&](vec2 p) { return Circle(p, vec2(64, 66), 55); }, Hex(0xF2B705));
+  cell->Paint([&](vec2 p) { return Circle(p, vec2(64, 66), 46); }, Hex(0xFFCF33));
+  cell->Paint([&](vec2 p) { return std::abs(Circle(p, vec2(64, 66), 41)) - 2; }, Hex(0xE0A300));
+  {
+    auto star = Star(vec2(64, 64), 27, 11);
+    cell->Paint([&](vec2 p) { return Polygon(p - vec2(0, -2), star); }, Hex(0xC98A00, 0.8f));
+    cell->Paint([&](vec2 p) { return Polygon(p, star); }, Hex(0xFFF0A0));
+  }
+  cell->Paint([&](vec2 p) { return Intersect(Ellipse(p, vec2(46, 92), vec2(16, 9)), Circle(p, mid, 50)); },
+              vec4(1, 1, 1, 0.35f));
+  Add("coin", *cell);
+
+  {
+    const std::array<vec2, 3> lens{vec2(84, 64), vec2(116, 90), vec2(116, 38)};
+    const auto camera = [&](vec2 p) { return Union(Box(p, vec2(50, 64), vec2(36, 26), 9), Polygon(p, lens) - 3); };
+    fresh().Paint([&](vec2 p) { return camera(p) - 4; }, outline);
+    cell->Paint(camera, white);
+    Add("video", *cell);
+  }
+
+  {
+    std::array<vec2, 64> heart;
+    for (size_t i = 0; i < heart.size(); ++i) {
+      float t = float(i) / float(heart.size()) * 2 * kPi;
+      float s = std::sin(t);
+      heart[i] = vec2(64 + 3.5f * 16 * s * s * s,
+                      62 + 3.5f * (13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t)));
+    }
+    fresh().Paint([&](vec2 p) { return Polygon(p, heart); }, Hex(0xA31515));
+    cell->Paint([&](vec2 p) { return Polygon(p, heart) + 5; }, Hex(0xE53935));
+    cell->Paint([&](vec2 p) { return Ellipse(p, vec2(40, 86), vec2(11, 7)); }, vec4(1, 1, 1, 0.45f));
+    Add("heart", *cell);
+  }
+
+  {
+    // A boxing glove seen from the side: body, thumb, cuff.
+    const auto body = [&](vec2 p) { return Ellipse(p, vec2(68, 74), vec2(46, 42)); };
+    const auto thumb = [&](vec2 p) { return Capsule(p, vec2(30, 48), vec2(34, 78), 14); };
+    const auto cuff = [&](vec2 p) { return Box(p, vec2(70, 22), vec2(32, 16), 6); };
+    fresh().Paint([&](vec2 p) { return Union(cuff(p), body(p)) - 2; }, Hex(0x7F1010));
+    cell->Paint([&](vec2 p) { return cuff(p) + 2; }, Hex(0xF2F2F2));
+    cell->Paint([&](vec2 p) { return Box(p, vec2(70, 22), vec2(32, 3), 1); }, Hex(0xC62828));
+    cell->Paint([&](vec2 p) { return body(p) + 2; }, Hex(0xD32F2F));
+    cell->Paint([&](vec2 p) { return thumb(p) - 2; }, Hex(0x7F1010));
+    cell->Paint([&](vec2 p) { return thumb(p) + 1; }, Hex(0xD32F2F));
+    cell->Paint([&](vec2 p) { return Ellipse(p, vec2(66, 98), vec2(22, 10)); }, vec4(1, 1, 1, 0.3f));
+    Add("fist", *cell);
+  }
+
+  {
+    auto star = Star(vec2(64, 60), 62, 25);
+    fresh().Paint([&](vec2 p) { return Polygon(p, star); }, Hex(0xE08A00));
+    cell->Paint([&](vec2 p) { return Polygon(p, star) + 6; }, Hex(0xFFD23F));
+    cell->Paint([&](vec2 p) { return Ellipse(p, vec2(54, 78), vec2(8, 12)); }, vec4(1, 1, 1, 0.4f));
+    Add("star", *cell);
+  }
+
+  {
+    const std::array<vec2, 7> right{vec2(14, 50), vec2(62, 50), vec2(62, 20), vec2(114, 64),
+                                    vec2(62, 108), vec2(62, 78), vec2(14, 78)};
+    std::array<vec2, 7> left;
+    for (size_t i = 0; i < right.size(); ++i) left[i] = vec2(128 - right[i].x, right[i].y);
+    fresh().Paint([&](vec2 p) { return Polygon(p, right) - 4; }, outline);
+    cell->Paint([&](vec2 p) { return Polygon(p, right); }, white);
+    Add("arrow_right", *cell);
+    fresh().Paint([&](vec2 p) { return Polygon(p, left) - 4; }, outline);
+    cell->Paint([&](vec2 p) { return Polygon(p, left); }, white);
+    Add("arrow_left", *cell);
+  }
+
+  {
+    // A hand pointing up with two ripples over the fingertip: "tap here".
+    const auto hand = [&](vec2 p) {
+      float d = Box(p, vec2(64, 38), vec2(26, 24), 12);                 // palm
+      d = Union(d, Capsule(p, vec2(52, 56), vec2(52, 94), 9));         // index finger
+      d = Union(d, Capsule(p, vec2(68, 56), vec2(68, 64), 9));         // folded fingers
+      d = Union(d, Capsule(p, vec2(84, 52), vec2(84, 58), 8.5f));
+      d = Union(d, Capsule(p, vec2(40, 36), vec2(30, 56), 8));         // thumb
+      d = Union(d, Box(p, vec2(66, 10), vec2(20, 10), 3));             // wrist
+      return d;
+    };
+    fresh().Paint([&](vec2 p) { return hand(p) - 4; }, outline);
+    cell->Paint(hand, white);
+    cell->Paint([&](vec2 p) { return Capsule(p, vec2(68, 50), vec2(68, 60), 1.2f); }, Hex(0xB0B0B0));
+    cell->Paint([&](vec2 p) { return Capsule(p, vec2(84, 48), vec2(84, 54), 1.2f); }, Hex(0xB0B0B0));
+    for (float ring : {18.0f, 27.0f}) {
+      cell->Paint([&](vec2 p) { return Intersect(std::abs(Circle(p, vec2(52, 96), ring)) - 2.5f, 100 - p.y); },
+                  vec4(1, 1, 1, 0.85f));
+    }
+    Add("hand", *cell);
+  }
+
+  PaintPortrait(fresh(), nullptr);
+  Add("portrait", *cell);
+  for (const auto* list : {&looks.storeFighters, &looks.botLooks}) {
+    for (const FighterLook& look : *list) {
+      if (look.portrait.empty() || Has(look.portrait)) continue;
+      PaintPortrait(fresh(), &look);
+      Add(look.portrait, *cell);
+    }
+  }
+
+  // Frames were placed while the atlas grew; their coordinates are final only now.
+  for (auto& [name, frame] : frames_) {
+    const float x = frame.u0, y = frame.v0;  // the cell's top-left texel, until here
+    // Half a texel in from each edge, so filtering never reaches a neighbouring cell.
+    frame.u0 = (x + 0.5f) / float(width_);
+    frame.u1 = (x + kCell - 0.5f) / float(width_);
+    frame.v0 = (y + 0.5f) / float(height_);
+    frame.v1 = (y + kCell - 0.5f) / float(height_);
+    frame.borderU /= float(width_);
+    frame.borderV /= float(height_);
+  }
+  std::sort(frames_.begin(), frames_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  plain_ = Find("");
+  portrait_ = Find("portrait");
+}
+
+void SpritePainter::Add(std::string name, const Cell& cell, SpriteFrame::Corners corners, float cornerUnits,
+                        float borderTexels) {
+  const int column = cells_ % kCellsPerRow, row = cells_ / kCellsPerRow;
+  ++cells_;
+  if ((row + 1) * kCell > height_) {
+    height_ = (row + 1) * kCell;
+    pixels_.resize(size_t(width_) * size_t(height_) * 4, 0);
+  }
+  for (int y = 0; y < kCell; ++y) {
+    uint8_t* out = &pixels_[(size_t(row * kCell + y) * size_t(width_) + size_t(column * kCell)) * 4];
+    for (int x = 0; x < kCell; ++x) {
+      const vec4& t = cell.texels[size_t(y * kCell + x)];
+      for (int c = 0; c < 4; ++c) out[x * 4 + c] = uint8_t(std::lround(std::clamp(t[c], 0.0f, 1.0f) * 255.0f));
+    }
+  }
+  SpriteFrame frame;
+  frame.u0 = float(column * kCell);
+  frame.v0 = float(row * kCell);
+  frame.borderU = frame.borderV = borderTexels;
+  frame.corners = corners;
+  frame.cornerUnits = cornerUnits;
+  frames_.emplace_back(std::move(name), frame);
+}
+
+void SpritePainter::PaintPortrait(Cell& cell, const FighterLook* look) {
+  const vec2 mid{64, 64};
+  const auto inner = [&](vec2 p) { return Circle(p, mid, 54); };
+  if (!look) {
+    // The neutral head: a grey silhouette, shown before a fighter is chosen.
+    cell.Paint([&](vec2 p) { return Circle(p, mid, 62); }, Hex(0x9E9E9E));
+    cell.Paint(inner, Hex(0x3A3A3A));
+    cell.Paint([&](vec2 p) { return Intersect(Union(Circle(p, vec2(64, 74), 24), Ellipse(p, vec2(64, 14), vec2(44, 30))),
+                                              inner(p)); },
+               Hex(0xBDBDBD));
+    return;
+  }
+  const vec4 skin = ToSrgb(look->skin), hair = ToSrgb(look->hair);
+  const vec4 ring = ToSrgb(look->gloves), back = Mix(ToSrgb(look->trunks), Hex(0x101014), 0.45f);
+  const vec2 face{64, 66}, faceR{29, 35};
+
+  cell.Paint([&](vec2 p) { return Circle(p, mid, 62); }, Shade(ring, 0.7f));
+  cell.Paint([&](vec2 p) { return Circle(p, mid, 60); }, ring);
+  cell.Paint(inner, back);
+  cell.Paint([&](vec2 p) { return Intersect(Ellipse(p, vec2(64, 4), vec2(48, 28)), inner(p)); }, Shade(skin, 0.85f));
+  cell.Paint([&](vec2 p) { return Box(p, vec2(64, 30), vec2(14, 12), 4); }, Shade(skin, 0.8f));
+
+  // Hair that sits behind the head.
+  if (look->hairStyle == HairStyle::Afro) {
+    cell.Paint([&](vec2 p) { return Intersect(Circle(p, vec2(64, 80), 44), inner(p)); }, hair);
+  } else if (look->hairStyle == HairStyle::Ponytail) {
+    cell.Paint([&](vec2 p) { return Capsule(p, vec2(86, 88), vec2(100, 50), 9); }, Shade(hair, 0.85f));
+  }
+  for (float x : {35.0f, 93.0f}) cell.Paint([&](vec2 p) { return Circle(p, vec2(x, 64), 7); }, Shade(skin, 0.88f));
+  cell.Paint([&](vec2 p) { return Ellipse(p, face, faceR); }, skin);
+
+  // Hair on top of the head: the part of a slightly larger head above a hairline.
+  const auto cap = [&](float hairline) {
+    return [=](vec2 p) { return Intersect(Ellipse(p, face + vec2(0, 1), faceR + vec2(3, 3)), hairline - p.y); };
+  };
+  switch (look->hairStyle) {
+    case HairStyle::Bald:
+      cell.Paint([&](vec2 p) { return Ellipse(p, vec2(54, 92), vec2(8, 5)); }, vec4(1, 1, 1, 0.25f));
+      break;
+    case HairStyle::Buzz:
+      cell.Paint(cap(84), Mix(skin, hair, 0.75f));
+      break;
+    case HairStyle::Mohawk:
+      cell.Paint([&](vec2 p) { return Capsule(p, vec2(64, 86), vec2(64, 108), 7); }, hair);
+      break;
+    case HairStyle::Short:
+    case HairStyle::Afro:
+    case HairStyle::Ponytail:
+      cell.Paint([&](vec2 p) { return Union(cap(80)(p), Intersect(Ellipse(p, vec2(52, 82), vec2(22, 8)), cap(70)(p))); },
+                 hair);
+      break;
+  }
+  if (look->beard) {
+    cell.Paint([&](vec2 p) { return Intersect(Ellipse(p, face, faceR + vec2(1, 1)), p.y - 56); }, hair);
+  }
+
+  // Brows, eyes, nose, mouth.
+  cell.Paint([&](vec2 p) { return Capsule(p, vec2(46, 79), vec2(58, 81), 2.5f); }, Shade(hair, 0.9f));
+  cell.Paint([&](vec2 p) { return Capsule(p, vec2(70, 81), vec2(82, 79), 2.5f); }, Shade(hair, 0.9f));
+  for (float x : {52.0f, 76.0f}) {
+    cell.Paint([&](vec2 p) { return Ellipse(p, vec2(x, 70), vec2(6, 4.5f)); }, Hex(0xF5F5F5));
+    cell.Paint([&](vec2 p) { return Circle(p, vec2(x + 0.5f, 69.5f), 3); }, Hex(0x1E1E24));
+  }
+  cell.Paint([&](vec2 p) { return Ellipse(p, vec2(64, 59), vec2(4, 6)); }, Shade(skin, 0.8f));
+  cell.Paint([&](vec2 p) { return Capsule(p, vec2(56, 46), vec2(72, 46), 2.2f); }, Hex(0x7A2E2E));
+}
+
+const SpriteFrame& SpritePainter::Find(std::string_view name) const {
+  auto it = std::lower_bound(frames_.begin(), frames_.end(), name,
+                             [](const auto& entry, std::string_view key) { return entry.first < key; });
+  if (it != frames_.end() && it->first == name) return it->second;
+  return name.substr(0, 8) == "portrait" ? portrait_ : plain_;
+}
+
+bool SpritePainter::Has(std::string_view name) const {
+  // Frames are sorted only once painting is done; while painting, look through all of them.
+  return std::any_of(frames_.begin(), frames_.end(), [&](const auto& entry) { return entry.first == name; });
+}
+
+}  // namespace render

@@ -1,0 +1,264 @@
+// The desktop host on SDL's offscreen driver: SDL events become the World's pointer, keys and text
+// the way a player's hands would produce them, and window and app lifecycle events become pause,
+// focus and quit.
+#include "render/desktop_host.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/file_system.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+#include "engine/world.hpp"
+
+namespace {
+
+using render::DesktopHost;
+
+class LifecycleRecorder : public engine::Component {
+ public:
+  std::vector<std::string> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
+};
+
+class DesktopHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    char pattern[] = "/tmp/ringside-host-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    DesktopHost::Config config;
+    config.dataPath = dir;
+    config.allowOffscreen = true;
+    host = std::make_unique<DesktopHost>(config);
+    ASSERT_EQ(host->Open(), DesktopHost::OpenResult::Ok) << host->error();
+    engine::World::Settings settings;
+    settings.fileSystem = &files;
+    settings.dataPath = "/data";
+    settings.consoleLog = false;
+    world = std::make_unique<engine::World>(*host, settings);
+    world->MakeCurrent();
+    recorder = world->CreateGameObject("Recorder")->AddComponent<LifecycleRecorder>();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+  }
+  void TearDown() override {
+    world.reset();
+    engine::World::ClearCurrent();
+    host.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  // Pushes `event`, lets the host handle it and starts a frame of input.
+  engine::InputState& Feed(SDL_Event event) {
+    SDL_PushEvent(&event);
+    host->PumpEvents(*world);
+    world->input().BeginFrame();
+    return world->input();
+  }
+  static SDL_Event Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  }
+  static SDL_Event Key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  static SDL_Event App(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  }
+
+  std::string dir;
+  engine::MemoryFileSystem files;
+  std::unique_ptr<DesktopHost> host;
+  std::unique_ptr<engine::World> world;
+  LifecycleRecorder* recorder = nullptr;
+};
+
+TEST_F(DesktopHostTest, ReportsTheDrawableInThePortraitShape) {
+  EXPECT_EQ(host->screen().width, 540);
+  EXPECT_EQ(host->screen().height, 960);
+  EXPECT_GT(host->screen().dpi, 0);
+  EXPECT_FALSE(host->glRenderer().empty());
+  EXPECT_EQ(host->deviceModel().rfind("Desktop", 0), 0u) << host->deviceModel();
+}
+
+TEST_F(DesktopHostTest, MouseDrivesThePointerInPixelsFromTheBottomLeft) {
+  engine::InputState& down = Feed(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+  EXPECT_TRUE(down.pointerPressed());
+  EXPECT_EQ(down.pointerPosition(), glm::vec2(100, 760));
+
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = 120;
+  move.motion.y = 0;
+  engine::InputState& moved = Feed(move);
+  EXPECT_TRUE(moved.pointerHeld());
+  EXPECT_EQ(moved.pointerPosition(), glm::vec2(120, 960));
+
+  engine::InputState& up = Feed(Mouse(SDL_MOUSEBUTTONUP, 120, 959));
+  EXPECT_TRUE(up.pointerReleased());
+  EXPECT_FALSE(up.pointerHeld());
+  EXPECT_EQ(up.pointerPosition(), glm::vec2(120, 1));
+}
+
+TEST_F(DesktopHostTest, MouseEventsSynthesisedFromTouchAreNotCountedTwice) {
+  EXPECT_FALSE(Feed(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID)).pointerPressed());
+  SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 10, 10);
+  right.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_FALSE(Feed(right).pointerPressed());
+}
+
+TEST_F(DesktopHostTest, TheFirstFingerIsThePointerUntilItLifts) {
+  engine::InputState& down = Feed(Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f));
+  EXPECT_TRUE(down.pointerPressed());
+  EXPECT_EQ(down.pointerPosition(), glm::vec2(135, 240));
+
+  // A second finger neither moves nor releases the pointer.
+  Feed(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f));
+  engine::InputState& other = Feed(Finger(SDL_FINGERUP, 8, 0.9f, 0.9f));
+  EXPECT_TRUE(other.pointerHeld());
+  EXPECT_EQ(other.pointerPosition(), glm::vec2(135, 240));
+
+  engine::InputState& moved = Feed(Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
+  EXPECT_EQ(moved.pointerPosition(), glm::vec2(270, 480));
+  engine::InputState& up = Feed(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+  EXPECT_TRUE(up.pointerReleased());
+}
+
+TEST_F(DesktopHostTest, KeysAndTextReachInput) {
+  engine::InputState& down = Feed(Key(SDL_KEYDOWN, SDLK_a));
+  EXPECT_TRUE(down.keyDown('a'));
+
+  // A held letter is one press; a held Backspace repeats so an input field keeps deleting.
+  EXPECT_FALSE(Feed(Key(SDL_KEYDOWN, SDLK_a, true)).keyDown('a'));
+  Feed(Key(SDL_KEYDOWN, SDLK_BACKSPACE));
+  EXPECT_TRUE(Feed(Key(SDL_KEYDOWN, SDLK_BACKSPACE, true)).keyDown(engine::Keys::Backspace));
+
+  EXPECT_TRUE(Feed(Key(SDL_KEYUP, SDLK_a)).keyUp('a'));
+
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "Ö!", sizeof(text.text.text));
+  EXPECT_EQ(Feed(text).text(), "Ö!");
+}
+
+TEST(DesktopHostKeys, MapsSdlKeysToEngineCodes) {
+  struct Case {
+    SDL_Keycode sdl;
+    int engine;
+  };
+  const Case cases[] = {
+      {SDLK_a, 'a'},
+      {SDLK_z, 'z'},
+      {'A', 'a'},  // upper case never reaches the engine as a key code
+      {SDLK_0, '0'},
+      {SDLK_SPACE, engine::Keys::Space},
+      {SDLK_SLASH, '/'},
+      {SDLK_BACKSPACE, engine::Keys::Backspace},
+      {SDLK_TAB, engine::Keys::Tab},
+      {SDLK_RETURN, engine::Keys::Return},
+      {SDLK_KP_ENTER, engine::Keys::Return},
+      {SDLK_ESCAPE, engine::Keys::Escape},
+      {SDLK_DELETE, engine::Keys::Delete},
+      {SDLK_LEFT, engine::Keys::Left},
+      {SDLK_RIGHT, engine::Keys::Right},
+      {SDLK_UP, engine::Keys::Up},
+      {SDLK_DOWN, engine::Keys::Down},
+      {SDLK_F1, engine::Keys::F1},
+      {SDLK_F12, engine::Keys::F1 + 11},
+      {SDLK_F13, 0},
+      {SDLK_LSHIFT, 0},
+      {SDLK_KP_5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sdl));
+    EXPECT_EQ(DesktopHost::MapKey(c.sdl), c.engine);
+  }
+}
+
+TEST(DesktopHostDataPath, PrefersXdgThenHome) {
+  EXPECT_EQ(DesktopHost::DefaultDataPath("/x", "/home/u"), "/x/ringside");
+  EXPECT_EQ(DesktopHost::DefaultDataPath("", "/home/u"), "/home/u/.local/share/ringside");
+  EXPECT_EQ(DesktopHost::DefaultDataPath(nullptr, nullptr), "ringside-data");
+}
+
+TEST_F(DesktopHostTest, MinimisingAndBackgroundingPauseUntilBothAreOver) {
+  Feed(Window(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_TRUE(host->paused());
+  Feed(App(SDL_APP_WILLENTERBACKGROUND));
+  Feed(Window(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_TRUE(host->paused()) << "still in the background";
+  Feed(App(SDL_APP_DIDENTERFOREGROUND));
+  EXPECT_FALSE(host->paused());
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"pause", "resume"}));
+}
+
+TEST_F(DesktopHostTest, FocusChangesAreNotifiedOnceAndReleaseAHeldPointer) {
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50));
+  engine::InputState& lost = Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_TRUE(lost.pointerReleased());
+  Feed(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  Feed(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(recorder->calls, (std::vector<std::string>{"blur", "focus"}));
+}
+
+TEST_F(DesktopHostTest, ClosingOrTerminatingStopsTheHost) {
+  const SDL_Event cases[] = {App(SDL_QUIT), App(SDL_APP_TERMINATING), Window(SDL_WINDOWEVENT_CLOSE)};
+  for (SDL_Event e : cases) {
+    SCOPED_TRACE(e.type);
+    DesktopHost::Config config;
+    config.dataPath = dir;
+    config.allowOffscreen = true;
+    DesktopHost other(config);
+    ASSERT_EQ(other.Open(), DesktopHost::OpenResult::Ok) << other.error();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(other.running());
+    SDL_PushEvent(&e);
+    other.PumpEvents(*world);
+    EXPECT_FALSE(other.running());
+  }
+}
+
+TEST_F(DesktopHostTest, WritesAScreenshotOfTheNextFrameOnly) {
+  const std::string path = dir + "/frame.png";
+  host->CaptureNextFrame(path);
+  world->Step(1.0 / 60);
+  EXPECT_TRUE(host->captureWritten());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::filesystem::remove(path);
+  world->Step(1.0 / 60);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// RunDesktop where no video device opens: a plain run falls back to the game headless with one
+// line saying so, and a screenshot, which cannot be taken without a picture, fails.
+#include "render/desktop_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Saves and restores environment variables around a test.
+class SavedEnvironment {
+ public:
+  explicit SavedEnvironment(std::vector<std::string> names) {
+    for (std::string& name : names) {
+      const char* value = std::getenv(name.c_str());
+      saved_.push_back({name, value != nullptr, value ? value : ""});
+    }
+  }
+  ~SavedEnvironment() {
+    for (const Saved& s : saved_) {
+      if (s.set) {
+        setenv(s.name.c_str(), s.value.c_str(), 1);
+      } else {
+        unsetenv(s.name.c_str());
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name;
+    bool set;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+// SDL pointed at a video driver that does not exist: no video device at all.
+class NoVideoDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    char pattern[] = "/tmp/ringside-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  SavedEnvironment env_{{"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}};
+  std::string dir_;
+};
+
+TEST_F(NoVideoDevice, RunsTheGameHeadlessAfterOneLine) {
+  render::DesktopOptions options;
+  options.frames = 30;
+  options.seed = 3;
+  options.dataPath = dir_;
+  ::testing::internal::CaptureStdout();
+  const int code = render::RunDesktop(options);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("No display available; running the match headless.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("GL renderer"), std::string::npos) << out;
+  // The headless game ran and saved its preferences where it was told.
+  EXPECT_FALSE(std::filesystem::is_empty(dir_));
+}
+
+// With no display and no driver named, SDL falls back to its offscreen driver: a window nobody sees
+// must not count as a display, or `make play` on a server would run forever showing nothing.
+TEST_F(NoVideoDevice, AnInvisibleFallbackDriverCountsAsNoDisplay) {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  render::DesktopOptions options;
+  options.frames = 10;
+  options.dataPath = dir_;
+  ::testing::internal::CaptureStdout();
+  const int code = render::RunDesktop(options);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("No display available; running the match headless.\n"), std::string::npos) << out;
+}
+
+TEST_F(NoVideoDevice, AScreenshotFailsRatherThanWritingNothing) {
+  render::DesktopOptions options;
+  options.screenshot = dir_ + "/shot.png";
+  options.dataPath = dir_;
+  EXPECT_NE(render::RunDesktop(options), 0);
+  EXPECT_FALSE(std::filesystem::exists(options.screenshot));
+}
+
+}  // namespace

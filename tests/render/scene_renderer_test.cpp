@@ -1,0 +1,249 @@
+// The scene renderer on SDL's offscreen driver: a real GL ES 3 context, a tiny world, pixels read
+// back. The geometry checks of the unit shapes need no GL.
+#include "render/scene_renderer.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <string>
+
+#include "engine/camera.hpp"
+#include "engine/light.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/particle_system.hpp"
+#include "engine/testing/test_world.hpp"
+#include "engine/transform.hpp"
+
+namespace {
+
+using engine::PrimitiveType;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+const glm::vec4 kBackground{0.1f, 0.2f, 0.3f, 1.0f};
+
+struct Pixel {
+  int r, g, b;
+};
+
+// A hidden window with a GL ES 3.0 context, current for the fixture's lifetime.
+class GlContext {
+ public:
+  GlContext() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error_ = std::string("SDL video: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window_ = SDL_CreateWindow("scene test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      error_ = std::string("window: ") + SDL_GetError();
+      return;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) error_ = std::string("GL context: ") + SDL_GetError();
+  }
+  ~GlContext() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::string error_;
+};
+
+Pixel ReadPixel(int x, int y) {
+  unsigned char rgba[4] = {0, 0, 0, 0};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return {rgba[0], rgba[1], rgba[2]};
+}
+
+// The background as the renderer writes it: sRGB-encoded, 0..255.
+Pixel Encoded(glm::vec4 c) {
+  auto e = [](float v) {
+    float s = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+    return int(std::lround(s * 255.0f));
+  };
+  return {e(c.x), e(c.y), e(c.z)};
+}
+
+void ExpectNear(Pixel actual, Pixel expected, const char* what) {
+  EXPECT_NEAR(actual.r, expected.r, 2) << what;
+  EXPECT_NEAR(actual.g, expected.g, 2) << what;
+  EXPECT_NEAR(actual.b, expected.b, 2) << what;
+}
+
+// A world with a main camera at the origin looking along +z and a key light shining past it.
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(gl_.error(), "");
+    ASSERT_TRUE(renderer_.Init());
+    engine::GameObject* eye = tw_.Create("Main Camera");
+    eye->SetTag("MainCamera");
+    camera_ = eye->AddComponent<engine::Camera>();
+    camera_->backgroundColor = kBackground;
+    engine::GameObject* sun = tw_.Create("Sun");
+    sun->transform().LookAt({0, -1, 2});  // from behind the camera, down onto what it sees
+    light_ = sun->AddComponent<engine::Light>();
+    light_->type = engine::LightType::Directional;
+  }
+
+  engine::MeshRenderer* Shape(PrimitiveType type, glm::vec3 at, glm::vec4 color, glm::vec3 scale = glm::vec3(1)) {
+    engine::GameObject* go = tw_.Create("Shape");
+    go->transform().SetPosition(at);
+    go->transform().SetLocalScale(scale);
+    auto* mesh = go->AddComponent<engine::MeshRenderer>();
+    mesh->primitive = type;
+    mesh->color = color;
+    return mesh;
+  }
+
+  Pixel Centre() {
+    renderer_.Draw(tw_.world(), kWidth, kHeight);
+    return ReadPixel(kWidth / 2, kHeight / 2);
+  }
+
+  GlContext gl_;
+  engine::testing::TestWorld tw_;
+  render::SceneRenderer renderer_;
+  engine::Camera* camera_ = nullptr;
+  engine::Light* light_ = nullptr;
+};
+
+TEST_F(SceneRendererTest, BoxInFrontIsRedAndLitOverTheBackground) {
+  Shape(PrimitiveType::Box, {0, 0, 3}, {0.8f, 0.04f, 0.04f, 1});
+  Pixel lit = Centre();
+  EXPECT_GT(lit.r, 120);
+  EXPECT_GT(lit.r, 2 * lit.g);
+  EXPECT_GT(lit.r, 2 * lit.b);
+  ExpectNear(ReadPixel(2, 2), Encoded(kBackground), "corner");
+  ExpectNear(ReadPixel(kWidth - 3, kHeight - 3), Encoded(kBackground), "opposite corner");
+  EXPECT_EQ(renderer_.lastShapeCount(), 1);
+
+  // The face towards the camera is the one the light falls on; a box drawn inside out, or a light
+  // taken the wrong way round, loses this.
+  light_->intensity = 0.0f;
+  Pixel dark = Centre();
+  EXPECT_LT(dark.r + 30, lit.r);
+}
+
+TEST_F(SceneRendererTest, ShapesBehindTheCameraAreNotDrawn) {
+  Shape(PrimitiveType::Box, {0, 0, -3}, {0.8f, 0.04f, 0.04f, 1}, glm::vec3(2));
+  Shape(PrimitiveType::Sphere, {0, 0, -0.8f}, {0.9f, 0.9f, 0.9f, 1});
+  ExpectNear(Centre(), Encoded(kBackground), "centre");
+  EXPECT_EQ(renderer_.lastShapeCount(), 0);
+}
+
+TEST_F(SceneRendererTest, HiddenOrDisabledRenderersAreSkipped) {
+  Shape(PrimitiveType::Box, {0, 0, 3}, {0.8f, 0.04f, 0.04f, 1})->SetEnabled(false);
+  Shape(PrimitiveType::Box, {0, 0, 3}, {0.8f, 0.04f, 0.04f, 1})->gameObject().SetActive(false);
+  ExpectNear(Centre(), Encoded(kBackground), "centre");
+}
+
+TEST_F(SceneRendererTest, TranslucentShapesBlendOverWhatIsBehindThem) {
+  // A white pane in front of a red box, created first so only sorting puts it last: the red must
+  // show through it, which fails if the pane is drawn first and hides the box in the depth buffer.
+  Shape(PrimitiveType::Box, {0, 0, 2}, {1, 1, 1, 0.4f}, {1, 1, 0.05f});
+  Shape(PrimitiveType::Box, {0, 0, 4}, {0.8f, 0.04f, 0.04f, 1});
+  Pixel p = Centre();
+  EXPECT_GT(p.r, p.g + 40);
+  EXPECT_GT(p.g, Encoded(kBackground).g);  // and the pane is there
+}
+
+TEST_F(SceneRendererTest, WithoutAMainCameraOnlyClears) {
+  Shape(PrimitiveType::Box, {0, 0, 3}, {0.8f, 0.04f, 0.04f, 1});
+  camera_->gameObject().SetTag("Untagged");
+  Pixel p = Centre();
+  EXPECT_EQ(renderer_.lastShapeCount(), 0);
+  EXPECT_NEAR(p.r, p.g, 4);  // a neutral clear, no red box
+  EXPECT_NEAR(p.g, p.b, 8);
+}
+
+TEST_F(SceneRendererTest, ParticlesShowWhilePlayingAndVanishWhenDone) {
+  for (const char* preset : {"HitFx", "BigHitFx", "DefendFx", "DustFx", "confetti", "UpgradeGlow"}) {
+    SCOPED_TRACE(preset);
+    engine::GameObject* go = tw_.Create(preset);
+    go->transform().SetPosition({0, 0, 3});
+    auto* fx = go->AddComponent<engine::ParticleSystem>();
+    fx->preset = preset;
+    fx->duration = 0.3f;
+    fx->startLifetime = 0.6f;
+    fx->loop = false;
+    tw_.StepFrames(6);
+    ASSERT_TRUE(fx->isPlaying());
+    renderer_.Draw(tw_.world(), kWidth, kHeight);
+    EXPECT_GT(renderer_.lastParticleCount(), 0);
+
+    tw_.StepSeconds(1.0);
+    EXPECT_FALSE(fx->isPlaying());
+    renderer_.Draw(tw_.world(), kWidth, kHeight);
+    EXPECT_EQ(renderer_.lastParticleCount(), 0);
+    ExpectNear(ReadPixel(kWidth / 2, kHeight / 2), Encoded(kBackground), "after the burst");
+  }
+}
+
+TEST_F(SceneRendererTest, SparksBrightenTheFrameWhereTheHitLands) {
+  engine::GameObject* go = tw_.Create("Hit");
+  go->transform().SetPosition({0, 0, 2});
+  auto* fx = go->AddComponent<engine::ParticleSystem>();
+  fx->preset = "BigHitFx";
+  fx->duration = 0.2f;
+  fx->startLifetime = 0.8f;
+  fx->loop = false;
+  tw_.StepFrames(2);
+  Pixel p = Centre();
+  Pixel bg = Encoded(kBackground);
+  EXPECT_GT(p.r, bg.r + 60);  // additive yellow-white over the blue background
+  EXPECT_GT(p.g, bg.g + 40);
+}
+
+// The unit shapes: sizes as MeshRenderer documents them, and every triangle facing outwards,
+// which is what back-face culling relies on.
+TEST(PrimitiveMeshesTest, ShapesHaveTheirUnitSizeAndFaceOutwards) {
+  struct Case {
+    PrimitiveType type;
+    glm::vec3 extent;  // half size along x, y, z
+    bool flat;
+  };
+  const Case cases[] = {
+      {PrimitiveType::Box, {0.5f, 0.5f, 0.5f}, false},     {PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, false},
+      {PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}, false}, {PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}, false},
+      {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}, true},    {PrimitiveType::Disc, {0.5f, 0.0f, 0.5f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    render::PrimitiveMeshes::Geometry g = render::PrimitiveMeshes::Build(c.type);
+    ASSERT_FALSE(g.indices.empty());
+    ASSERT_EQ(g.indices.size() % 3, 0u);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    auto vertex = [&](unsigned short i) { return glm::vec3(g.vertices[i * 6u], g.vertices[i * 6u + 1], g.vertices[i * 6u + 2]); };
+    for (std::size_t v = 0; v < g.vertices.size() / 6; ++v) {
+      lo = glm::min(lo, vertex(static_cast<unsigned short>(v)));
+      hi = glm::max(hi, vertex(static_cast<unsigned short>(v)));
+      glm::vec3 n(g.vertices[v * 6 + 3], g.vertices[v * 6 + 4], g.vertices[v * 6 + 5]);
+      EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(hi[axis], c.extent[axis], 1e-4f) << "axis " << axis;
+      EXPECT_NEAR(lo[axis], -c.extent[axis], 1e-4f) << "axis " << axis;
+    }
+    for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+      ASSERT_LT(g.indices[t + 2], g.vertices.size() / 6);
+      glm::vec3 a = vertex(g.indices[t]), b = vertex(g.indices[t + 1]), d = vertex(g.indices[t + 2]);
+      glm::vec3 outward = c.flat ? glm::vec3(0, 1, 0) : (a + b + d) / 3.0f;
+      ASSERT_GT(glm::dot(glm::cross(b - a, d - a), outward), 0.0f) << "triangle " << t / 3;
+    }
+  }
+}
+
+}  // namespace
