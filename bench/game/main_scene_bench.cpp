@@ -15,6 +15,7 @@
 #include "game/match/combos.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/scenes/main_scene.hpp"
+#include "game/scenes/sparring.hpp"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
@@ -39,51 +40,6 @@ namespace {
 
 using engine::testing::TestWorld;
 
-// Keeps the fighters trading combos for ever: a fighter that would die is healed at once, so the
-// benchmark measures fighting frames, not the end of a match.
-class Sparring {
- public:
-  explicit Sparring(TestWorld& tw) : tw_(tw) {
-    player_ = MainScene::Player();
-    bot_ = MainScene::Bot();
-    combos_ = Combos::Instance();
-    for (CharacterMove* f : {player_, bot_}) {
-      f->powerMultiplier = 5;
-      f->SetHealth(1e9f);
-    }
-    attackDone_ = [this] { attacker_->Attack(attackDone_, comboDone_, 0); };
-    comboDone_ = [this] {
-      walking_ = 2;
-      player_->MoveToStart([this] { --walking_; });
-      bot_->MoveToStart([this] { --walking_; });
-      phase_ = 2;
-    };
-  }
-
-  void Frame() {
-    if (phase_ == 2 && walking_ <= 0) phase_ = 0;
-    if (phase_ == 0 && player_->readyForAttack && bot_->readyForAttack) {
-      phase_ = 1;
-      attacker_ = (turn_ % 2 == 0) ? player_ : bot_;
-      GameManager::Instance()->status = GameStatus::START;
-      attacker_->Combo(0, combos_->tripleHit[std::size_t(turn_) % combos_->tripleHit.size()].combo);
-      ++turn_;
-      attacker_->Attack(attackDone_, comboDone_, 0);
-    }
-    tw_.world().Step();
-  }
-
- private:
-  TestWorld& tw_;
-  CharacterMove* player_;
-  CharacterMove* bot_;
-  CharacterMove* attacker_ = nullptr;
-  Combos* combos_;
-  std::function<void()> attackDone_, comboDone_;
-  int phase_ = 0;
-  int walking_ = 0;
-  int turn_ = 0;
-};
 
 void BM_MainSceneBuild(benchmark::State& state) {
   for (auto _ : state) {
@@ -106,10 +62,10 @@ void BM_MainSceneFightingFrame(benchmark::State& state) {
   MainScene::Register(tw.world());
   tw.world().scenes().LoadScene(MainScene::kMainIndex);
   tw.StepFrames(2);
-  Sparring sparring(tw);
-  for (int i = 0; i < 600; ++i) sparring.Frame();  // warm: every move, effect and sound once
+  Sparring sparring;
+  for (int i = 0; i < 600; ++i) sparring.Frame(tw.world());  // warm: every move, effect and sound once
   uint64_t before = g_allocations.load();
-  for (auto _ : state) sparring.Frame();
+  for (auto _ : state) sparring.Frame(tw.world());
   state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
   state.counters["animators"] = double(tw.world().Statics<engine::AnimatorSystem>().count());
   state.counters["objects"] = double(tw.world().gameObjects().size());

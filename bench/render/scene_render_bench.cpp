@@ -22,6 +22,8 @@
 #include "game/match/combos.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/scenes/main_scene.hpp"
+#include "game/scenes/sparring.hpp"
+#include "render/offscreen_context.hpp"
 #include "render/scene_renderer.hpp"
 
 namespace {
@@ -50,75 +52,7 @@ using engine::testing::TestWorld;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-// A hidden window with a GL ES 3.0 context on whatever video driver SDL picks (offscreen here).
-class GlContext {
- public:
-  GlContext() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("scene bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool ok() const { return context_ != nullptr; }
 
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
-
-// Keeps the fighters trading combos for ever (a fighter that would die is healed at once), so the
-// frames measured have both fighters moving and hit effects playing.
-class Sparring {
- public:
-  explicit Sparring(TestWorld& tw) : tw_(tw) {
-    player_ = MainScene::Player();
-    bot_ = MainScene::Bot();
-    combos_ = Combos::Instance();
-    for (CharacterMove* f : {player_, bot_}) {
-      f->powerMultiplier = 5;
-      f->SetHealth(1e9f);
-    }
-    attackDone_ = [this] { attacker_->Attack(attackDone_, comboDone_, 0); };
-    comboDone_ = [this] {
-      walking_ = 2;
-      player_->MoveToStart([this] { --walking_; });
-      bot_->MoveToStart([this] { --walking_; });
-      phase_ = 2;
-    };
-  }
-
-  void Frame() {
-    if (phase_ == 2 && walking_ <= 0) phase_ = 0;
-    if (phase_ == 0 && player_->readyForAttack && bot_->readyForAttack) {
-      phase_ = 1;
-      attacker_ = (turn_ % 2 == 0) ? player_ : bot_;
-      GameManager::Instance()->status = GameStatus::START;
-      attacker_->Combo(0, combos_->tripleHit[std::size_t(turn_) % combos_->tripleHit.size()].combo);
-      ++turn_;
-      attacker_->Attack(attackDone_, comboDone_, 0);
-    }
-    tw_.world().Step();
-  }
-
- private:
-  TestWorld& tw_;
-  CharacterMove* player_;
-  CharacterMove* bot_;
-  CharacterMove* attacker_ = nullptr;
-  Combos* combos_;
-  std::function<void()> attackDone_, comboDone_;
-  int phase_ = 0;
-  int walking_ = 0;
-  int turn_ = 0;
-};
 
 double Percentile(std::vector<double> samples, double p) {
   if (samples.empty()) return 0.0;
@@ -129,7 +63,7 @@ double Percentile(std::vector<double> samples, double p) {
 
 // The main scene, fighting, with a renderer drawing it; `measure` runs once per iteration.
 void RunScene(benchmark::State& state, bool wholeFrame) {
-  GlContext gl;
+  render::OffscreenContext gl(kWidth, kHeight);
   if (!gl.ok()) {
     state.SkipWithError("no GL ES 3 context (set SDL_VIDEODRIVER=offscreen)");
     return;
@@ -143,10 +77,10 @@ void RunScene(benchmark::State& state, bool wholeFrame) {
   MainScene::Register(tw.world());
   tw.world().scenes().LoadScene(MainScene::kMainIndex);
   tw.StepFrames(2);
-  Sparring sparring(tw);
+  Sparring sparring;
   // Warm: every move and effect once, and the draw lists at their largest.
   for (int i = 0; i < 900; ++i) {
-    sparring.Frame();
+    sparring.Frame(tw.world());
     renderer.Draw(tw.world(), kWidth, kHeight);
   }
   glFinish();
@@ -156,7 +90,7 @@ void RunScene(benchmark::State& state, bool wholeFrame) {
   uint64_t drawAllocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    sparring.Frame();
+    sparring.Frame(tw.world());
     state.ResumeTiming();
     uint64_t before = g_allocations.load(std::memory_order_relaxed);
     auto start = std::chrono::steady_clock::now();

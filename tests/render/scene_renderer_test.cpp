@@ -1,5 +1,6 @@
 // The scene renderer on SDL's offscreen driver: a real GL ES 3 context, a tiny world, pixels read
 // back. The geometry checks of the unit shapes need no GL.
+#include "render/offscreen_context.hpp"
 #include "render/scene_renderer.hpp"
 
 #include <SDL.h>
@@ -28,38 +29,6 @@ struct Pixel {
   int r, g, b;
 };
 
-// A hidden window with a GL ES 3.0 context, current for the fixture's lifetime.
-class GlContext {
- public:
-  GlContext() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("SDL video: ") + SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow("scene test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) {
-      error_ = std::string("window: ") + SDL_GetError();
-      return;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) error_ = std::string("GL context: ") + SDL_GetError();
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  const std::string& error() const { return error_; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  std::string error_;
-};
 
 Pixel ReadPixel(int x, int y) {
   unsigned char rgba[4] = {0, 0, 0, 0};
@@ -113,7 +82,7 @@ class SceneRendererTest : public ::testing::Test {
     return ReadPixel(kWidth / 2, kHeight / 2);
   }
 
-  GlContext gl_;
+  render::OffscreenContext gl_{kWidth, kHeight};
   engine::testing::TestWorld tw_;
   render::SceneRenderer renderer_;
   engine::Camera* camera_ = nullptr;

@@ -1,6 +1,7 @@
 // The UI renderer on SDL's offscreen driver — a real GL ES 3 context, small UI worlds, pixels read
 // back — and its two atlases, which need no GL: text measuring, wrapping, best fit and the font
 // fallback; the painted sprites and portraits.
+#include "render/offscreen_context.hpp"
 #include "render/ui_renderer.hpp"
 
 #include <SDL.h>
@@ -40,38 +41,6 @@ struct Pixel {
   bool operator==(const Pixel&) const = default;
 };
 
-// A hidden window with a GL ES 3.0 context, current for the fixture's lifetime.
-class GlContext {
- public:
-  GlContext() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error_ = std::string("SDL video: ") + SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    window_ = SDL_CreateWindow("ui test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window_) {
-      error_ = std::string("window: ") + SDL_GetError();
-      return;
-    }
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) error_ = std::string("GL context: ") + SDL_GetError();
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  const std::string& error() const { return error_; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-  std::string error_;
-};
 
 // The whole framebuffer, read back once per check.
 struct Frame {
@@ -111,7 +80,7 @@ void ExpectColor(Pixel actual, Pixel expected, const char* what) {
 class UiRendererTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    gl_ = new GlContext;
+    gl_ = new render::OffscreenContext(kWidth, kHeight);
     if (gl_->error().empty()) {
       renderer_ = new render::UiRenderer;
       ready_ = renderer_->Init();
@@ -157,7 +126,7 @@ class UiRendererTest : public ::testing::Test {
     return Frame::Read();
   }
 
-  static inline GlContext* gl_ = nullptr;
+  static inline render::OffscreenContext* gl_ = nullptr;
   static inline render::UiRenderer* renderer_ = nullptr;
   static inline bool ready_ = false;
   TestWorld tw_;
