@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap bench clean
+.PHONY: play test build bootstrap bench clean tsan
 
 play: build
 	$(BUILD_DIR)/app/ringside $(ARGS)
@@ -18,6 +18,13 @@ build: bootstrap
 
 bootstrap:
 	scripts/bootstrap
+
+# The tests whose code meets other threads (SDK answers, posted work), under ThreadSanitizer.
+TSAN_TESTS := engine_tests $(if $(wildcard tests/sdk/*.cpp),sdk_tests) $(if $(wildcard tests/framework/*.cpp),framework_tests)
+tsan: bootstrap
+	cmake --preset tsan
+	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	for t in $(TSAN_TESTS); do TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/$$t || exit 1; done
 
 bench: build
 	$(BUILD_DIR)/bench/engine_bench
