@@ -259,10 +259,10 @@ TEST_F(LevelManagerTest, ShowsTheEnvironmentOfTheLevelIndexModuloTheirNumber) {
 
 TEST_F(LevelManagerTest, SendsCompleteLevelAtEveryLoadOfAMilestoneLevel) {
   LoadAt(49);
-  EXPECT_EQ(log.Count(LogLevel::Info, "EventManager: complete_level_49"), 0);
+  EXPECT_EQ(log.Count(LogLevel::Info, "AnalyticsSink: no provider, event \"complete_level_49\""), 0);
   LoadAt(50);
   LoadAt(50);  // a replay after a defeat
-  EXPECT_EQ(log.Count(LogLevel::Info, "EventManager: complete_level_50"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Info, "AnalyticsSink: no provider, event \"complete_level_50\""), 2);
 }
 
 TEST_F(LevelManagerTest, NextLevelStoresTheNextIndexAndMovesTheLookOn) {

@@ -1,0 +1,170 @@
+#include "sdk/engine_analytics/event_journal.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include <fmt/format.h>
+
+namespace sdk {
+
+namespace {
+
+std::mutex& RegistryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Weak entries: a journal lives while some service holds it and is flushed when the last one lets go.
+std::map<std::string, std::weak_ptr<EventJournal>>& Registry() {
+  static std::map<std::string, std::weak_ptr<EventJournal>> registry;
+  return registry;
+}
+
+}  // namespace
+
+std::shared_ptr<EventJournal> EventJournal::ForDataPath(const std::string& dataPath) {
+  std::string path = dataPath;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += kFileName;
+  std::lock_guard lock(RegistryMutex());
+  std::weak_ptr<EventJournal>& slot = Registry()[path];
+  std::shared_ptr<EventJournal> journal = slot.lock();
+  if (!journal) {
+    journal = std::make_shared<EventJournal>(path);
+    slot = journal;
+  }
+  return journal;
+}
+
+EventJournal::EventJournal(std::string filePath) : path_(std::move(filePath)) { pending_.reserve(kAutoFlushBytes); }
+
+EventJournal::~EventJournal() {
+  std::lock_guard lock(mutex_);
+  (void)FlushLocked();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void EventJournal::AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+void EventJournal::AppendTime(std::string& out) {
+  using namespace std::chrono;
+  long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  fmt::format_to(std::back_inserter(out), "{}.{:03}", ms / 1000, ms % 1000);
+}
+
+void EventJournal::Append(std::string_view service, std::string_view name, const Parameters* params) {
+  std::lock_guard lock(mutex_);
+  pending_ += "{\"time\":";
+  AppendTime(pending_);
+  pending_ += ",\"service\":\"";
+  AppendEscaped(pending_, service);
+  pending_ += "\",\"name\":\"";
+  AppendEscaped(pending_, name);
+  pending_ += '"';
+  if (params && !params->empty()) {
+    pending_ += ",\"params\":{";
+    bool first = true;
+    for (const auto& [key, value] : *params) {
+      if (!first) pending_ += ',';
+      first = false;
+      pending_ += '"';
+      AppendEscaped(pending_, key);
+      pending_ += "\":\"";
+      AppendEscaped(pending_, value);
+      pending_ += '"';
+    }
+    pending_ += '}';
+  }
+  pending_ += "}\n";
+  if (pending_.size() >= kAutoFlushBytes) (void)FlushLocked();
+}
+
+void EventJournal::AppendNote(std::string_view service, std::string_view note, const Parameters& fields) {
+  std::lock_guard lock(mutex_);
+  pending_ += "{\"time\":";
+  AppendTime(pending_);
+  pending_ += ",\"service\":\"";
+  AppendEscaped(pending_, service);
+  pending_ += "\",\"note\":\"";
+  AppendEscaped(pending_, note);
+  pending_ += '"';
+  for (const auto& [key, value] : fields) {
+    pending_ += ",\"";
+    AppendEscaped(pending_, key);
+    pending_ += "\":\"";
+    AppendEscaped(pending_, value);
+    pending_ += '"';
+  }
+  pending_ += "}\n";
+  if (pending_.size() >= kAutoFlushBytes) (void)FlushLocked();
+}
+
+std::optional<std::string> EventJournal::Flush() {
+  std::lock_guard lock(mutex_);
+  return FlushLocked();
+}
+
+std::size_t EventJournal::pendingBytes() const {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
+std::optional<std::string> EventJournal::FlushLocked() {
+  if (pending_.empty()) return std::nullopt;
+  auto fail = [this](std::string why) -> std::optional<std::string> {
+    // Keep what we could not write for the next try, but never grow without bound: drop whole
+    // lines from the front so the file only ever misses the oldest events.
+    if (pending_.size() > kMaxPendingBytes) {
+      std::size_t cut = pending_.find('\n', pending_.size() - kMaxPendingBytes);
+      pending_.erase(0, cut == std::string::npos ? pending_.size() : cut + 1);
+    }
+    if (lastFlushFailed_) return std::nullopt;  // reported once until a write succeeds again
+    lastFlushFailed_ = true;
+    return why;
+  };
+  if (fd_ < 0) {
+    std::error_code ignored;
+    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+    // O_APPEND makes each write land at the end even when another writer shares the file.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) return fail(fmt::format("cannot open {}: {}", path_, std::strerror(errno)));
+  }
+  std::size_t written = 0;
+  while (written < pending_.size()) {
+    ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      pending_.erase(0, written);
+      return fail(fmt::format("cannot write {}: {}", path_, std::strerror(errno)));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  pending_.clear();
+  lastFlushFailed_ = false;
+  return std::nullopt;
+}
+
+}  // namespace sdk

@@ -1,0 +1,83 @@
+// Executor: where an SDK stand-in runs its answers. The real SDKs call back from their own
+// threads; our stand-ins do the same through a ThreadExecutor in the application, and through a
+// ManualExecutor in tests so that every answer arrives exactly when the test asks for it.
+//
+// Used by the Firebase, network, social and attribution stand-ins. The framework never assumes
+// the thread an answer comes on: it hands every answer to the main loop itself.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace sdk {
+
+class Executor {
+ public:
+  virtual ~Executor() = default;
+  // Queues fn to run on this executor's thread; never runs it inside the call.
+  virtual void Post(std::function<void()> fn) = 0;
+  // Queues fn to run no sooner than `delay` from now. Executors without a clock (the manual one)
+  // ignore the delay: the test decides when work runs.
+  virtual void PostAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
+    (void)delay;
+    Post(std::move(fn));
+  }
+};
+
+// One worker thread that runs posted work in order of due time. Destruction runs what is still
+// queued (without waiting out delays) and joins the thread, so no answer is dropped and no thread
+// outlives its stand-in.
+class ThreadExecutor final : public Executor {
+ public:
+  ThreadExecutor();
+  ~ThreadExecutor() override;
+  ThreadExecutor(const ThreadExecutor&) = delete;
+  ThreadExecutor& operator=(const ThreadExecutor&) = delete;
+
+  // Queues fn for the worker thread.
+  void Post(std::function<void()> fn) override;
+  // Queues fn for the worker thread once `delay` has passed; work due at the same time keeps its
+  // order of posting. A delayed answer does not hold up work that is due earlier.
+  void PostAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
+  // The worker's thread id (to check in tests that an answer really came from elsewhere).
+  std::thread::id WorkerId() const { return worker_.get_id(); }
+
+ private:
+  void Run();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  struct Work {
+    std::chrono::steady_clock::time_point due;
+    std::function<void()> fn;
+  };
+  std::deque<Work> queue_;  // ordered by due time
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+// Keeps posted work until the owner runs it; for tests. Safe to post from any thread; runs on the
+// thread that calls RunOne / RunAll.
+class ManualExecutor final : public Executor {
+ public:
+  // Queues fn until RunOne or RunAll.
+  void Post(std::function<void()> fn) override;
+  // Runs the oldest queued work; false when there was none.
+  bool RunOne();
+  // Runs queued work, including work posted while running, until none is left; the count run.
+  std::size_t RunAll();
+  // How much work is waiting.
+  std::size_t Pending() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,188 @@
+#include "sdk/firebase/remote_config.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace firebase::remote_config {
+
+struct RemoteConfig::Shared {
+  mutable std::mutex mutex;
+  StandInSettings settings;
+  ConfigInfo info;
+  bool hasFetched = false;  // values fetched and not yet activated
+  std::map<std::string, std::string, std::less<>> fetched;
+  std::map<std::string, std::string, std::less<>> active;
+};
+
+namespace {
+
+uint64_t NowMs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
+// Reads the values file; nothing (with an error line) when it cannot be read or is not an object
+// of values. An empty path is no values at all, which is a valid answer.
+std::optional<std::map<std::string, std::string, std::less<>>> ReadValues(const std::string& path) {
+  std::map<std::string, std::string, std::less<>> values;
+  if (path.empty()) return values;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LogMessage(kLogLevelError, "RemoteConfig: cannot read the values file " + path);
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) {
+    LogMessage(kLogLevelError, "RemoteConfig: " + path + " is not a JSON object of key/value pairs");
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : json.items()) {
+    if (value.is_string())
+      values[key] = value.get<std::string>();
+    else if (value.is_number() || value.is_boolean())
+      values[key] = value.dump();
+    else
+      LogMessage(kLogLevelWarning, "RemoteConfig: " + path + ": value of \"" + key +
+                                       "\" is not text, a number or a flag; it is left out");
+  }
+  return values;
+}
+
+}  // namespace
+
+std::string ResolveValuesPath(const std::string& commandLinePath, const std::string& dataPath) {
+  if (!commandLinePath.empty()) return commandLinePath;
+  if (dataPath.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path candidate = std::filesystem::path(dataPath) / "remote_config.json";
+  return std::filesystem::is_regular_file(candidate, error) ? candidate.string() : std::string();
+}
+
+RemoteConfig* RemoteConfig::GetInstance(App* app) {
+  if (!app) return nullptr;
+  if (!app->remoteConfig_) app->remoteConfig_.reset(new RemoteConfig(*app));
+  return app->remoteConfig_.get();
+}
+
+RemoteConfig::RemoteConfig(App& app) : executor_(app.shared_executor()), shared_(std::make_shared<Shared>()) {}
+
+RemoteConfig::~RemoteConfig() = default;
+
+void RemoteConfig::SetStandInSettings(StandInSettings settings) {
+  std::lock_guard lock(shared_->mutex);
+  shared_->settings = std::move(settings);
+}
+
+Future<void> RemoteConfig::Fetch(uint64_t cacheExpirationSeconds) {
+  FutureHandle<void> handle;
+  StandInSettings settings;
+  {
+    std::lock_guard lock(shared_->mutex);
+    settings = shared_->settings;
+  }
+  std::shared_ptr<Shared> shared = shared_;
+  executor_->PostAfter(settings.delay, [handle, shared, settings, cacheExpirationSeconds]() mutable {
+    const uint64_t now = NowMs();
+    int error = 0;
+    std::string message;
+    {
+      std::lock_guard lock(shared->mutex);
+      ConfigInfo& info = shared->info;
+      const bool cacheFresh = cacheExpirationSeconds > 0 && info.fetch_time > 0 &&
+                              now < info.fetch_time + cacheExpirationSeconds * 1000;
+      if (cacheFresh) {
+        info.last_fetch_status = kLastFetchStatusSuccess;
+        info.last_fetch_failure_reason = kFetchFailureReasonInvalid;
+      } else if (settings.outcome == FetchOutcome::kPending) {
+        info.last_fetch_status = kLastFetchStatusPending;
+        info.last_fetch_failure_reason = kFetchFailureReasonInvalid;
+      } else if (settings.outcome == FetchOutcome::kThrottled || now < info.throttled_end_time) {
+        info.last_fetch_status = kLastFetchStatusFailure;
+        info.last_fetch_failure_reason = kFetchFailureReasonThrottled;
+        if (settings.outcome == FetchOutcome::kThrottled)
+          info.throttled_end_time = now + static_cast<uint64_t>(settings.throttle.count());
+        error = kFetchFailureReasonThrottled;
+        message = "fetch throttled";
+      } else {
+        std::optional<std::map<std::string, std::string, std::less<>>> values;
+        if (settings.outcome == FetchOutcome::kSuccess) values = ReadValues(settings.valuesPath);
+        if (values) {
+          shared->fetched = std::move(*values);
+          shared->hasFetched = true;
+          info.fetch_time = now;
+          info.last_fetch_status = kLastFetchStatusSuccess;
+          info.last_fetch_failure_reason = kFetchFailureReasonInvalid;
+        } else {
+          // An unreadable values file is a failed fetch, as a broken server answer would be.
+          info.last_fetch_status = kLastFetchStatusFailure;
+          info.last_fetch_failure_reason = kFetchFailureReasonError;
+          error = kFetchFailureReasonError;
+          message = "fetch failed";
+        }
+      }
+    }
+    handle.Complete(error, std::move(message));
+  });
+  return handle.future();
+}
+
+Future<bool> RemoteConfig::Activate() {
+  bool activated = false;
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->hasFetched) {
+      shared_->active = std::move(shared_->fetched);
+      shared_->fetched.clear();
+      shared_->hasFetched = false;
+      activated = true;
+    }
+  }
+  FutureHandle<bool> handle;
+  handle.Complete(activated);
+  return handle.future();
+}
+
+Future<bool> RemoteConfig::FetchAndActivate() {
+  FutureHandle<bool> handle;
+  std::shared_ptr<Shared> shared = shared_;
+  Fetch(0).OnCompletion([handle, shared](const Future<void>& fetched) mutable {
+    if (fetched.error() != 0) {
+      handle.Complete(false, fetched.error(), fetched.error_message());
+      return;
+    }
+    bool activated = false;
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->hasFetched) {
+        shared->active = std::move(shared->fetched);
+        shared->fetched.clear();
+        shared->hasFetched = false;
+        activated = true;
+      }
+    }
+    handle.Complete(activated);
+  });
+  return handle.future();
+}
+
+std::string RemoteConfig::GetString(const char* key) const {
+  if (!key) return {};
+  std::lock_guard lock(shared_->mutex);
+  auto it = shared_->active.find(std::string_view(key));
+  return it == shared_->active.end() ? std::string() : it->second;
+}
+
+ConfigInfo RemoteConfig::GetInfo() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->info;
+}
+
+}  // namespace firebase::remote_config

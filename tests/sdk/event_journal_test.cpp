@@ -1,0 +1,84 @@
+// The shared analytics journal: lines that survive any text, one journal per folder, nothing on
+// disk before a flush, and a folder that cannot be written reported once without losing lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sdk/engine_analytics/event_journal.hpp"
+
+namespace {
+
+using sdk::EventJournal;
+
+std::filesystem::path Scratch() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ringside_event_journal_test" / info->name();
+  std::filesystem::remove_all(dir);
+  return dir;
+}
+
+std::vector<nlohmann::ordered_json> ReadLines(const std::filesystem::path& file) {
+  std::vector<nlohmann::ordered_json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::ordered_json::parse(line));
+  return out;
+}
+
+TEST(EventJournal, EveryLineIsValidJsonWhateverTheText) {
+  std::filesystem::path dir = Scratch();
+  auto journal = EventJournal::ForDataPath(dir.string());
+  const std::string awkward = "quote \" slash \\ newline \n tab \t bell \x07 é";
+  EventJournal::Parameters params = {{"b", awkward}, {"a", "2"}};
+  journal->Append("engine", awkward, &params);
+  journal->Append("engine", "plain", nullptr);
+  ASSERT_FALSE(journal->Flush());
+  auto lines = ReadLines(dir / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["name"], awkward);
+  EXPECT_EQ(lines[0]["params"]["b"], awkward);
+  EXPECT_EQ(lines[0]["params"].begin().key(), "b") << "parameters keep their order";
+  EXPECT_TRUE(lines[0]["time"].is_number());
+  EXPECT_FALSE(lines[1].contains("params"));
+}
+
+TEST(EventJournal, ServicesSharingAFolderShareOneJournalAndItsOrder) {
+  std::filesystem::path dir = Scratch();
+  auto engine = EventJournal::ForDataPath(dir.string());
+  auto attribution = EventJournal::ForDataPath(dir.string() + "/");
+  EXPECT_EQ(engine, attribution);
+  engine->Append("engine", "one", nullptr);
+  attribution->Append("attribution", "two", nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl")) << "nothing is written before a flush";
+  engine.reset();
+  attribution.reset();  // the last holder writes what is pending
+  auto lines = ReadLines(dir / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["service"], "engine");
+  EXPECT_EQ(lines[1]["service"], "attribution");
+}
+
+TEST(EventJournal, UnwritableFolderIsReportedOnceAndKeepsTheLines) {
+  std::filesystem::path dir = Scratch();
+  std::filesystem::create_directories(dir);
+  std::filesystem::path blocked = dir / "blocked";
+  std::ofstream(blocked) << "a file where the folder should be";
+  EventJournal journal((blocked / "analytics.jsonl").string());
+  journal.Append("engine", "kept", nullptr);
+  std::optional<std::string> failure = journal.Flush();
+  ASSERT_TRUE(failure);
+  EXPECT_NE(failure->find("cannot open"), std::string::npos);
+  EXPECT_FALSE(journal.Flush()) << "reported once, not every frame";
+  EXPECT_GT(journal.pendingBytes(), 0u);
+
+  std::filesystem::remove(blocked);
+  EXPECT_FALSE(journal.Flush());
+  auto lines = ReadLines(blocked / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["name"], "kept");
+}
+
+}  // namespace
