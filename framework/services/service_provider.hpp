@@ -1,27 +1,119 @@
-// ServiceProvider: the root of the framework's services. Services are reached only through its
-// static accessors, which yield nothing while no root exists (in tests, tools and a main scene
-// started on its own). The root is made in the preloader and survives every scene load.
+// ServiceProvider: the root of the framework's services. It owns references to every service,
+// brings them up in a fixed order while the preloader's bar fills, then loads the main scene; it
+// also answers the privacy-consent questions of the whole system from the storage module. Services
+// are reached only through its static accessors, which yield nothing while no root exists (in
+// tests, tools and a main scene started on its own). The preloader scene makes the root; it
+// survives every scene load.
 #pragma once
 
-#include "engine/component.hpp"
+#include <string>
+
+#include "engine/event.hpp"
 #include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "framework/services/analytics_provider.hpp"
+#include "framework/services/base_firebase_initializer.hpp"
+#include "framework/services/base_game_services_provider.hpp"
+#include "framework/services/base_remote_config_provider.hpp"
+#include "framework/services/preloader.hpp"
+#include "framework/services/session_tracker.hpp"
+#include "framework/ui/mono_singleton.hpp"
 
 namespace Pylon {
 
-class BaseRemoteConfigProvider;
+// The ads contract; defined with the ads providers. Until they exist the root holds none.
+class BaseAdsProvider;
 
-class ServiceProvider : public engine::Component {
+class ServiceProvider : public MonoSingleton<ServiceProvider> {
  public:
-  // The remote-parameter provider this root uses (set on the root's object by its builder).
-  engine::Ref<BaseRemoteConfigProvider> remoteConfig;
+  // The longest the preloader waits for the remote configuration before the main scene may start
+  // (seconds of real time).
+  static constexpr float FETCH_COMPLETE_TIMEOUT = 5.0f;
+  // Stored by the consent window once it has been shown at start-up.
+  static constexpr const char* GdprConsentDialogWasShownOnStartupKey = "gdpr_consent_was_shown";
+
+  // Scene settings: the services this root brings up. Any may be missing; its steps are skipped.
+  engine::Ref<Pylon::Preloader> _preloader;
+  engine::Ref<BaseFirebaseInitializer> _firebaseInitializer;
+  engine::Ref<AnalyticsProvider> _analytics;
+  engine::Ref<BaseRemoteConfigProvider> _remoteConfig;
+  // The same provider under the name tools and older wiring use.
+  engine::Ref<BaseRemoteConfigProvider>& remoteConfig = _remoteConfig;
+  engine::Ref<BaseGameServicesProvider> _gameServices;
+  engine::Ref<Pylon::DateTimeModule> _dateTimeModule;
+  // The ads provider in use; none until the ads providers arrive.
+  BaseAdsProvider* _ads = nullptr;
+  // Whether the application runs through the preloader scene (Firebase check, progress bar, main
+  // scene load). Off: the preloader is hidden, Firebase counts as ready and no scene is loaded.
+  bool _utilizePreloaderScene = true;
+  // Whether this root brings the services up when it wakes. Off for roots that tools and tests
+  // make in code only to hand out services; the preloader scene switches it on.
+  bool _runStartUp = false;
+
+  // Raised once, when the consent zone check has finished.
+  engine::Event<void()> GdprRequestCompletedEvent;
 
   // The root of this World, or null.
   static ServiceProvider* Root();
-  // The remote-parameter provider, or null without a root.
+  // Each returns the root's service, or null without a root.
+  static AnalyticsProvider* Analytics();
+  static Pylon::Preloader* Preloader();
+  static BaseAdsProvider* Ads();
   static BaseRemoteConfigProvider* RemoteConfig();
+  static BaseGameServicesProvider* GameServices();
+  static Pylon::DateTimeModule* DateTimeModule();
+  static BaseFirebaseInitializer* FirebaseInitializer();
 
-  void Awake() override;
+  // The analytics settings' consent switch (false without analytics).
+  bool GdprConsentEnabled() const;
+  // Whether consent rules apply to this user; nothing in the framework decides it yet.
+  bool GdprApplicable() const { return _gdprApplicable; }
+  // Consent for attribution: the stored answer when consent applies (default true), else true.
+  bool GdprTenjinConsentGranted() const;
+  // Stores the answer and re-activates attribution, only when consent applies.
+  void SetGdprTenjinConsentGranted(bool value);
+  // Consent for analytics: the stored answer when consent applies (default false), else true.
+  bool GdprAnalyticsConsentGranted() const;
+  // Stores the answer and switches analytics collection on or off, only when consent applies.
+  void SetGdprAnalyticsConsentGranted(bool value);
+  // Consent for personalised ads: the stored answer when consent applies (default false), else true.
+  bool GdprPersonalizedAdsConsentGranted() const;
+  // Stores the answer (and tells the ads provider, once there is one), only when consent applies.
+  void SetGdprPersonalizedAdsConsentGranted(bool value);
+  // Whether the consent window is due at start-up: consent switched on, forced or applicable, and
+  // not shown before.
+  bool NeedShowGdprConsentDialogOnStartup() const;
+  // True once the consent zone check has finished.
+  bool GdprRequestCompleted() const { return _gdprRequestCompleted; }
+  // Whether the start-up sequence has run to its end.
+  bool startUpFinished() const { return _startUpFinished; }
+
   void OnDestroy() override;
+
+ protected:
+  // Reports "loading_started", keeps the screen awake and starts the start-up sequence.
+  void Init() override;
+
+ private:
+  // Consent applies when it is switched on and applicable.
+  bool ConsentApplies() const { return GdprApplicable() && GdprConsentEnabled(); }
+  void AddServicesLoadingProgress(float value);
+  void OnFirebaseInitializationFinished(bool success);
+  void OnFetchComplete();
+  void SetUserProperties();
+  void UnblockPreloader();
+  // The services brought up one after the other, across frames.
+  engine::Routine StartUpSequence();
+  // Frees the main scene after FETCH_COMPLETE_TIMEOUT should the fetch not answer first.
+  engine::Routine PreloaderUnblockTimer();
+  // Marks the consent zone check finished a frame later.
+  engine::Routine GdprZoneCheck();
+
+  bool _gdprApplicable = false;
+  bool _gdprRequestCompleted = false;
+  bool _startUpFinished = false;
+  engine::ScopedConnection _firebaseConnection;
+  engine::ScopedConnection _fetchConnection;
 };
 
 }  // namespace Pylon

@@ -1,9 +1,14 @@
 #include "game/scenes/main_scene.hpp"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/animator.hpp"
+#include "engine/canvas.hpp"
+#include "engine/file_system.hpp"
+#include "engine/image.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/camera.hpp"
 #include "engine/mesh_renderer.hpp"
@@ -11,6 +16,21 @@
 #include "engine/particle_system.hpp"
 #include "engine/prefab_registry.hpp"
 #include "engine/scenes.hpp"
+#include "sdk/executor.hpp"
+#include "sdk/firebase/analytics.hpp"
+#include "sdk/firebase/app.hpp"
+#include "sdk/firebase/remote_config.hpp"
+#include "framework/services/analytics_provider.hpp"
+#include "framework/services/firebase_initializer.hpp"
+#include "framework/services/game_services_provider.hpp"
+#include "framework/services/game_services_settings.hpp"
+#include "framework/services/internet_checker.hpp"
+#include "framework/services/preloader.hpp"
+#include "framework/services/preloader_slider.hpp"
+#include "framework/services/remote_config_provider.hpp"
+#include "framework/services/service_provider.hpp"
+#include "framework/services/session_tracker.hpp"
+#include "framework/services/storage_module.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
@@ -105,11 +125,72 @@ HealthBar* BuildHealthBar(engine::GameObject& canvas, const std::string& name, b
 }
 
 void BuildPreloader(engine::World& world) {
-  // The services' start-up comes here; for now the preloader goes straight on to the match.
-  struct Go : engine::Component {
-    void Start() override { engine::SceneManager::LoadScene(kMainIndex); }
+  // The Firebase App lives as long as the service root: it owns the remote-config stand-in and
+  // the worker thread every Firebase answer comes from.
+  struct FirebaseAppHolder : engine::Component {
+    std::unique_ptr<firebase::App> app;
   };
-  world.CreateGameObject("Preloader")->AddComponent<Go>();
+
+  engine::GameObject* services = world.CreateGameObject("ServiceProvider");
+  auto* holder = services->AddComponent<FirebaseAppHolder>();
+  firebase::AppSettings appSettings;
+  appSettings.executor = std::make_shared<sdk::ThreadExecutor>();
+  holder->app = firebase::App::Create(firebase::AppOptions{}, std::move(appSettings));
+  firebase::analytics::Initialize(*holder->app);
+  // Firebase's records go to disk only when the World itself does (tests run on memory files).
+  engine::FileSystem* files = world.settings().fileSystem;
+  if (files == nullptr || files == &engine::FileSystem::Disk()) firebase::analytics::SetDataPath(world.dataPath());
+
+  services->AddComponent<Pylon::InternetChecker>();
+  auto* firebaseInitializer = services->AddComponent<Pylon::FirebaseInitializer>();
+  firebaseInitializer->app = holder->app.get();
+  auto* analytics = services->AddComponent<Pylon::AnalyticsProvider>();
+  auto* remoteConfig = services->AddComponent<Pylon::RemoteConfigProvider>();
+  remoteConfig->remoteConfig = firebase::remote_config::RemoteConfig::GetInstance(holder->app.get());
+  if (remoteConfig->remoteConfig) {
+    firebase::remote_config::StandInSettings remoteSettings;
+    remoteSettings.valuesPath = firebase::remote_config::ResolveValuesPath("", world.dataPath());
+    remoteConfig->remoteConfig->SetStandInSettings(remoteSettings);
+  }
+  remoteConfig->storage.hasKey = [](const std::string& key) { return Pylon::StorageModule::HasKey(key); };
+  remoteConfig->storage.setBool = [](const std::string& key, bool value) {
+    Pylon::StorageModule::SetValue(key, value);
+  };
+  auto* gameServices = services->AddComponent<Pylon::GameServicesProvider>();
+  gameServices->_settings = Pylon::GameServicesSettings::Load();
+  auto* sessions = services->AddComponent<Pylon::DateTimeModule>();
+  auto* root = services->AddComponent<Pylon::ServiceProvider>();
+  root->_dontDestroyOnLoad = true;
+  root->_runStartUp = true;
+  root->_utilizePreloaderScene = true;
+  root->_firebaseInitializer = firebaseInitializer;
+  root->_analytics = analytics;
+  root->_remoteConfig = remoteConfig;
+  root->_gameServices = gameServices;
+  root->_dateTimeModule = sessions;
+
+  // The loading screen; kept across the switch so it can follow the main scene's load to its end.
+  engine::Canvas* canvas = ui::MakeCanvas(world, "PreloaderCanvas", 100);
+  engine::GameObject& screen = canvas->gameObject();
+  engine::Objects::DontDestroyOnLoad(&screen);
+  auto* preloader = screen.AddComponent<Pylon::Preloader>();
+  root->_preloader = preloader;
+  ui::MakeImage(screen, "Background", Layout::Fill(), "", {0.06f, 0.06f, 0.09f, 1});
+  ui::MakeText(screen, "Title", Layout::At({0.5f, 0.5f}, {0, 240}, {900, 160}), "RINGSIDE", 120, kWhite);
+  ui::MakeImage(screen, "BarBack", Layout::At({0.5f, 0.5f}, {0, -200}, {820, 56}), "bar", kBarBack);
+  engine::Image* load = ui::MakeImage(screen, "LoadProgress", Layout::At({0.5f, 0.5f}, {0, -250}, {812, 10}), "bar",
+                                      {0.5f, 0.5f, 0.6f, 1});
+  load->SetType(engine::Image::Type::Filled);
+  load->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  load->SetFillAmount(0);
+  preloader->progress = load;
+  // The slider wakes after the root (creation order), so the preloader is there to follow.
+  engine::Image* bar = ui::MakeImage(screen, "Slider", Layout::At({0.5f, 0.5f}, {0, -200}, {812, 48}), "bar",
+                                     kPlayerBar);
+  bar->SetType(engine::Image::Type::Filled);
+  bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  bar->SetFillAmount(0);
+  bar->gameObject().AddComponent<Pylon::PreloaderSlider>();
 }
 
 }  // namespace

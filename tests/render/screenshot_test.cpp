@@ -61,7 +61,9 @@ class MainSceneScreenshot : public ::testing::Test {
     dir_ = pattern;
     render::DesktopOptions options;
     options.screenshot = dir_ + "/main.png";
-    options.frames = 30;
+    // Long enough for the preloader to hand over to the match even if the services answer late: its
+    // 5 s unblock is 300 frames of the fixed step.
+    options.frames = 360;
     options.seed = 7;
     options.dataPath = dir_ + "/data";  // a fresh player: level 0 and its environment
     exitCode_ = render::RunDesktop(options);

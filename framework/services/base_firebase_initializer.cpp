@@ -1,0 +1,10 @@
+#include "framework/services/base_firebase_initializer.hpp"
+
+namespace Pylon {
+
+void BaseFirebaseInitializer::Init() {
+  _firebaseStatus = FirebaseInitializationStatus::Initialized;
+  InvokeFirebaseInitializationFinished(true);
+}
+
+}  // namespace Pylon

@@ -1,0 +1,78 @@
+// The preloader's bar on its own: the three shares of the overall progress, nothing while the
+// screen is hidden, and the slider following it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/game_object.hpp"
+#include "engine/image.hpp"
+#include "engine/testing/test_world.hpp"
+#include "framework/services/preloader.hpp"
+#include "framework/services/preloader_slider.hpp"
+#include "framework/services/service_provider.hpp"
+
+namespace {
+
+using engine::testing::TestWorld;
+
+class PreloaderTest : public ::testing::Test {
+ protected:
+  PreloaderTest() {
+    tw.world().Build([&] {
+      engine::GameObject* services = tw.Create("Services");
+      preloader = tw.Create("Preloader")->AddComponent<Pylon::Preloader>();
+      root = services->AddComponent<Pylon::ServiceProvider>();
+      root->_preloader = preloader;
+      preloader->ProgressChanged.Add([this](float p) { seen.push_back(p); });
+    });
+  }
+
+  TestWorld tw;
+  Pylon::ServiceProvider* root = nullptr;
+  Pylon::Preloader* preloader = nullptr;
+  std::vector<float> seen;
+};
+
+TEST_F(PreloaderTest, TheServicesShareFillsAtMost45PercentAndTheUnblockAddsFive) {
+  struct Case {
+    float share;
+    bool unblocked;
+    float expected;
+  };
+  const Case cases[] = {{0.5f, false, 0.225f}, {1.0f, false, 0.45f}, {1.1f, false, 0.45f}, {1.1f, true, 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "share " << c.share << (c.unblocked ? " unblocked" : ""));
+    TestWorld world;
+    Pylon::Preloader* fresh = world.Create("Preloader")->AddComponent<Pylon::Preloader>();
+    fresh->AddServicesLoadingProgress(c.share);
+    if (c.unblocked) fresh->UnblockSceneActivation();
+    EXPECT_NEAR(fresh->Progress(), c.expected, 1e-6f);
+  }
+}
+
+TEST_F(PreloaderTest, AHiddenPreloaderReportsNothingUntilShownAgain) {
+  preloader->Hide();
+  preloader->AddServicesLoadingProgress(0.5f);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FLOAT_EQ(preloader->Progress(), 0.0f);
+  preloader->Show();
+  EXPECT_TRUE(preloader->gameObject().activeSelf());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NEAR(seen.back(), 0.225f, 1e-6f);
+}
+
+TEST_F(PreloaderTest, TheSliderFillsWithTheOverallProgressAndLetsGoWhenDestroyed) {
+  preloader->AddServicesLoadingProgress(0.2f);
+  engine::GameObject* bar = tw.Create("Slider");
+  auto* image = bar->AddComponent<engine::Image>();
+  bar->AddComponent<Pylon::PreloaderSlider>();
+  EXPECT_NEAR(image->fillAmount(), 0.09f, 1e-6f) << "the slider starts where the bar already is";
+  preloader->AddServicesLoadingProgress(0.8f);
+  EXPECT_NEAR(image->fillAmount(), 0.45f, 1e-6f);
+  engine::Objects::Destroy(bar);
+  tw.StepFrames(1);
+  preloader->UnblockSceneActivation();  // must not reach the destroyed slider
+  EXPECT_NEAR(preloader->Progress(), 0.5f, 1e-6f);
+}
+
+}  // namespace
