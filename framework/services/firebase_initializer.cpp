@@ -7,13 +7,9 @@
 #include "engine/log.hpp"
 #include "engine/ref.hpp"
 #include "engine/world.hpp"
+#include "framework/services/main_loop_mailbox.hpp"
 
 namespace Pylon {
-
-struct FirebaseInitializer::Mailbox {
-  std::mutex mutex;
-  engine::World* world = nullptr;
-};
 
 void FirebaseInitializer::Init() {
   if (!app) {
@@ -21,21 +17,13 @@ void FirebaseInitializer::Init() {
     HandleDependencyStatus(firebase::kDependencyStatusUnavailableMissing);
     return;
   }
-  if (_mailbox) {
-    std::lock_guard lock(_mailbox->mutex);
-    _mailbox->world = nullptr;
-  }
-  _mailbox = std::make_shared<Mailbox>();
-  _mailbox->world = &engine::World::Require();
-  std::shared_ptr<Mailbox> mailbox = _mailbox;
+  std::shared_ptr<MainLoopMailbox> mailbox = MainLoopMailbox::Reopen(_mailbox);
   engine::Ref<FirebaseInitializer> self(this);
   app->CheckAndFixDependenciesAsync().OnCompletion(
       [mailbox, self](const firebase::Future<firebase::DependencyStatus>& future) {
         const firebase::DependencyStatus* result = future.result();
         const firebase::DependencyStatus status = result ? *result : firebase::kDependencyStatusUnavailableOther;
-        std::lock_guard lock(mailbox->mutex);
-        if (!mailbox->world) return;
-        mailbox->world->Post([self, status] {
+        mailbox->Post([self, status] {
           if (FirebaseInitializer* initializer = self.Get()) initializer->HandleDependencyStatus(status);
         });
       });
@@ -60,10 +48,7 @@ void FirebaseInitializer::HandleDependencyStatus(firebase::DependencyStatus stat
 }
 
 void FirebaseInitializer::OnDestroy() {
-  if (_mailbox) {
-    std::lock_guard lock(_mailbox->mutex);
-    _mailbox->world = nullptr;
-  }
+  MainLoopMailbox::Close(_mailbox);
 }
 
 }  // namespace Pylon

@@ -15,6 +15,8 @@
 
 namespace Pylon {
 
+class MainLoopMailbox;
+
 // Firebase could not be brought up; carries the cause that led to it, when there is one.
 class FirebaseInitializationException : public std::runtime_error {
  public:
@@ -42,11 +44,10 @@ class FirebaseInitializer : public BaseFirebaseInitializer {
  private:
   // Where the executor thread posts the answer; cleared when this component goes away, so a late
   // answer reaches neither a destroyed initializer nor a World that has ended.
-  struct Mailbox;
   // Handles the dependency answer on the main loop.
   void HandleDependencyStatus(firebase::DependencyStatus status);
 
-  std::shared_ptr<Mailbox> _mailbox;
+  std::shared_ptr<MainLoopMailbox> _mailbox;
 };
 
 }  // namespace Pylon

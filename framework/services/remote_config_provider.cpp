@@ -11,6 +11,7 @@
 #include "engine/time.hpp"
 #include "engine/world.hpp"
 #include "framework/services/analytics_sink.hpp"
+#include "framework/services/main_loop_mailbox.hpp"
 
 namespace Pylon {
 
@@ -38,11 +39,6 @@ constexpr const char* FIRST_OPEN_FOR_AB = "first_open_for_ab";
 
 }  // namespace
 
-struct RemoteConfigProvider::Mailbox {
-  std::mutex mutex;
-  engine::World* world = nullptr;
-};
-
 std::optional<std::string> RemoteConfigProvider::GetParameter(std::string_view key) {
   try {
     const std::string keyText(key);
@@ -65,19 +61,11 @@ void RemoteConfigProvider::Init() {
   _fetchRequestedTime = engine::Time::realtimeSinceStartup();
 
   // A fresh mailbox per fetch: an earlier one may still be waiting for its answer.
-  if (_mailbox) {
-    std::lock_guard lock(_mailbox->mutex);
-    _mailbox->world = nullptr;
-  }
-  _mailbox = std::make_shared<Mailbox>();
-  _mailbox->world = &engine::World::Require();
-  std::shared_ptr<Mailbox> mailbox = _mailbox;
+  std::shared_ptr<MainLoopMailbox> mailbox = MainLoopMailbox::Reopen(_mailbox);
   engine::Ref<RemoteConfigProvider> self(this);
 
   auto handOver = [mailbox, self](firebase::remote_config::ConfigInfo info) {
-    std::lock_guard lock(mailbox->mutex);
-    if (!mailbox->world) return;
-    mailbox->world->Post([self, info] {
+    mailbox->Post([self, info] {
       if (RemoteConfigProvider* provider = self.Get()) provider->CompleteFetch(info);
     });
   };
@@ -99,9 +87,7 @@ void RemoteConfigProvider::Init() {
 }
 
 void RemoteConfigProvider::OnDestroy() {
-  if (!_mailbox) return;
-  std::lock_guard lock(_mailbox->mutex);
-  _mailbox->world = nullptr;
+  MainLoopMailbox::Close(_mailbox);
 }
 
 void RemoteConfigProvider::CompleteFetch(const firebase::remote_config::ConfigInfo& info) {

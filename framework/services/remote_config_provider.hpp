@@ -21,6 +21,8 @@
 
 namespace Pylon {
 
+class MainLoopMailbox;
+
 class RemoteConfigProvider : public BaseRemoteConfigProvider {
  public:
   // Where the "first_open_for_ab" record lives (the storage module's save file). Both set, or the
@@ -48,13 +50,12 @@ class RemoteConfigProvider : public BaseRemoteConfigProvider {
  private:
   // Where the worker thread posts the fetch answer; cleared when the provider goes away, so a late
   // answer neither reaches a destroyed provider nor a World that has ended.
-  struct Mailbox;
 
   // Handles the fetch answer on the main loop: events, activation, FetchComplete, first open.
   void CompleteFetch(const firebase::remote_config::ConfigInfo& info);
 
   float _fetchRequestedTime = 0.0f;  // real seconds since start-up
-  std::shared_ptr<Mailbox> _mailbox;
+  std::shared_ptr<MainLoopMailbox> _mailbox;
 };
 
 }  // namespace Pylon
