@@ -29,6 +29,20 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", headless, "Play without a window");
   app.add_option("--seed", seed, "Random seed (0 picks one)");
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
+  Pylon::LaunchOptions launch;
+  app.add_option("--remote-config", launch.remoteConfigFile,
+                 "JSON file of remote parameter values (default: remote_config.json in the data folder)");
+  app.add_option("--fetch-outcome", launch.fetchOutcome, "How the remote fetch answers")
+      ->check(CLI::IsMember({"success", "throttled", "error", "pending"}));
+  app.add_option("--fetch-delay-ms", launch.fetchDelayMs, "How long the remote fetch takes, milliseconds")
+      ->check(CLI::Range(0, 600000));
+  app.add_option("--network", launch.networkMode, "Connectivity: simulated-online, simulated-offline or real")
+      ->check(CLI::IsMember({"simulated-online", "simulated-offline", "real"}));
+  app.add_option("--ping-allow", launch.allowedAddresses,
+                 "Numeric address the real network mode may probe (repeatable); nothing else is contacted");
+  app.add_option("--sign-in", launch.signIn, "How the social sign-in answers")
+      ->check(CLI::IsMember({"succeed", "fail", "never"}));
+  app.add_flag("!--no-firebase", launch.firebaseAvailable, "Make Firebase's dependency check fail");
 
   int levelsFrom = 0;
   int levelsTo = 40;
@@ -47,5 +61,6 @@ int main(int argc, char** argv) {
   desktop.seed = seed;
   desktop.dataPath = dataPath;
   desktop.headless = headless;
+  desktop.launch = launch;
   return render::RunDesktop(desktop);
 }

@@ -70,8 +70,9 @@ engine::World::Settings WorldSettings(const DesktopOptions& options, const std::
   return settings;
 }
 
-void LoadGame(engine::World& world) {
+void LoadGame(engine::World& world, const DesktopOptions& options) {
   world.MakeCurrent();
+  Pylon::LaunchOptions::Current() = options.launch;
   MainScene::Register(world);
   world.scenes().LoadScene(MainScene::kPreloaderIndex);
 }
@@ -85,18 +86,26 @@ int RunHeadless(const DesktopOptions& options) {
   host.SetDataPath(dataPath);
   host.SetScreen({options.width, options.height, 160});
   engine::World world(host, WorldSettings(options, dataPath));
-  LoadGame(world);
+  auto answers = std::make_shared<sdk::ManualExecutor>();
+  DesktopOptions headless = options;
+  headless.launch.executor = answers;
+  LoadGame(world, headless);
   const int frames = options.frames > 0 ? options.frames : kHeadlessFrames;
-  for (int i = 0; i < frames && !world.quitRequested(); ++i) world.Step();
+  for (int i = 0; i < frames && !world.quitRequested(); ++i) {
+    answers->RunAll();  // the SDKs answer between frames, as fast as the frames run
+    world.Step();
+  }
   world.NotifyQuit();
   engine::World::ClearCurrent();
   return 0;
 }
 
-int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options) {
+int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options,
+                  sdk::ManualExecutor& answers) {
   const int frames = options.frames > 0 ? options.frames : kScreenshotFrames;
   for (int i = 0; i < frames && host.running(); ++i) {
     if (i == frames - 1) host.CaptureNextFrame(options.screenshot);
+    answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
     world.Step();
   }
   world.NotifyQuit();
@@ -168,8 +177,11 @@ int RunDesktop(const DesktopOptions& options) {
   {
     engine::World world(*host, WorldSettings(options, host->dataPath()));
     host->ApplyScreenSettings(world.screenSettings());
-    LoadGame(world);
-    result = screenshot ? RunScreenshot(*host, world, options) : RunWindow(*host, world, options.frames);
+    auto answers = std::make_shared<sdk::ManualExecutor>();
+    DesktopOptions run = options;
+    if (screenshot) run.launch.executor = answers;
+    LoadGame(world, run);
+    result = screenshot ? RunScreenshot(*host, world, run, *answers) : RunWindow(*host, world, options.frames);
     engine::World::ClearCurrent();
   }
   return result;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "framework/services/launch_options.hpp"
+
 namespace render {
 
 struct DesktopOptions {
@@ -17,6 +19,7 @@ struct DesktopOptions {
   int seed = 0;                   // random seed; 0 picks one from the clock
   std::string dataPath;           // empty: the host's data folder
   bool headless = false;          // skip the window and run the game headless
+  Pylon::LaunchOptions launch;    // how the stand-in services behave this run
 };
 
 // Runs the game as `options` say; the process exit code (0 on success).

@@ -52,6 +52,9 @@
 #include "game/progression/player_character_selection.hpp"
 #include "game/scenes/arena_builder.hpp"
 #include "game/scenes/ui_builder.hpp"
+#include "framework/services/launch_options.hpp"
+#include "sdk/network/network.hpp"
+#include "sdk/social/social_service.hpp"
 
 namespace MainScene {
 
@@ -131,16 +134,26 @@ void BuildPreloader(engine::World& world) {
     std::unique_ptr<firebase::App> app;
   };
 
+  const Pylon::LaunchOptions& launch = Pylon::LaunchOptions::Current();
   engine::GameObject* services = world.CreateGameObject("ServiceProvider");
   auto* holder = services->AddComponent<FirebaseAppHolder>();
   firebase::AppSettings appSettings;
-  appSettings.executor = std::make_shared<sdk::ThreadExecutor>();
+  std::shared_ptr<sdk::Executor> executor =
+      launch.executor ? launch.executor : std::shared_ptr<sdk::Executor>(std::make_shared<sdk::ThreadExecutor>());
+  appSettings.executor = executor;
+  if (!launch.firebaseAvailable) appSettings.dependencyStatus = firebase::kDependencyStatusUnavailableOther;
   holder->app = firebase::App::Create(firebase::AppOptions{}, std::move(appSettings));
   firebase::analytics::Initialize(*holder->app);
   // Firebase's records go to disk only when the World itself does (tests run on memory files).
   engine::FileSystem* files = world.settings().fileSystem;
   if (files == nullptr || files == &engine::FileSystem::Disk()) firebase::analytics::SetDataPath(world.dataPath());
 
+  sdk::network::Network::Settings network;
+  if (!sdk::network::Network::ParseMode(launch.networkMode, network.mode)) {
+    engine::Log::Error("Unknown network mode \"" + launch.networkMode + "\"; using simulated-online");
+  }
+  network.allowedAddresses = launch.allowedAddresses;
+  Pylon::InternetChecker::SetNetwork(std::make_shared<sdk::network::Network>(network));
   services->AddComponent<Pylon::InternetChecker>();
   auto* firebaseInitializer = services->AddComponent<Pylon::FirebaseInitializer>();
   firebaseInitializer->app = holder->app.get();
@@ -149,7 +162,18 @@ void BuildPreloader(engine::World& world) {
   remoteConfig->remoteConfig = firebase::remote_config::RemoteConfig::GetInstance(holder->app.get());
   if (remoteConfig->remoteConfig) {
     firebase::remote_config::StandInSettings remoteSettings;
-    remoteSettings.valuesPath = firebase::remote_config::ResolveValuesPath("", world.dataPath());
+    remoteSettings.valuesPath = firebase::remote_config::ResolveValuesPath(launch.remoteConfigFile, world.dataPath());
+    using firebase::remote_config::FetchOutcome;
+    if (launch.fetchOutcome == "throttled") {
+      remoteSettings.outcome = FetchOutcome::kThrottled;
+    } else if (launch.fetchOutcome == "error") {
+      remoteSettings.outcome = FetchOutcome::kError;
+    } else if (launch.fetchOutcome == "pending") {
+      remoteSettings.outcome = FetchOutcome::kPending;
+    } else if (launch.fetchOutcome != "success") {
+      engine::Log::Error("Unknown fetch outcome \"" + launch.fetchOutcome + "\"; using success");
+    }
+    remoteSettings.delay = std::chrono::milliseconds(std::max(0, launch.fetchDelayMs));
     remoteConfig->remoteConfig->SetStandInSettings(remoteSettings);
   }
   remoteConfig->storage.hasKey = [](const std::string& key) { return Pylon::StorageModule::HasKey(key); };
@@ -158,6 +182,12 @@ void BuildPreloader(engine::World& world) {
   };
   auto* gameServices = services->AddComponent<Pylon::GameServicesProvider>();
   gameServices->_settings = Pylon::GameServicesSettings::Load();
+  sdk::social::SocialService::Settings social;
+  social.dataPath = world.dataPath();
+  if (!sdk::social::SocialService::ParseOutcome(launch.signIn, social.signInOutcome)) {
+    engine::Log::Error("Unknown sign-in outcome \"" + launch.signIn + "\"; using succeed");
+  }
+  gameServices->socialService = std::make_shared<sdk::social::SocialService>(social, executor);
   auto* sessions = services->AddComponent<Pylon::DateTimeModule>();
   auto* root = services->AddComponent<Pylon::ServiceProvider>();
   root->_dontDestroyOnLoad = true;

@@ -61,9 +61,9 @@ class MainSceneScreenshot : public ::testing::Test {
     dir_ = pattern;
     render::DesktopOptions options;
     options.screenshot = dir_ + "/main.png";
-    // Long enough for the preloader to hand over to the match even if the services answer late: its
-    // 5 s unblock is 300 frames of the fixed step.
-    options.frames = 360;
+    // Screenshots drain the services' answers between fixed steps, so the preloader has handed over
+    // to the match well before frame 60.
+    options.frames = 60;
     options.seed = 7;
     options.dataPath = dir_ + "/data";  // a fresh player: level 0 and its environment
     exitCode_ = render::RunDesktop(options);
