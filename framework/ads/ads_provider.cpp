@@ -118,15 +118,14 @@ void AdsProvider::OnRVClose(const std::string&) {
 void AdsProvider::OnRVFailedToLoad(const std::string&, const std::string& errorCode) {
   engine::Log::Info("RV Failed To Load, error code: " + errorCode, this);
   _rvIsReady = false;
-  // Failures while a retry waits only clear readiness, so the delay does not run ahead.
-  if (_rvRetryIsWaiting) return;
-  _rvRetryIsWaiting = true;
-  StartRoutine(RetryAfterFailure());
+  // Failures while a retry waits only clear readiness, so the delay does not run ahead. The
+  // handle, not a flag, says whether one waits: a retry stopped with its object still counts as gone.
+  if (_rvRetry.running()) return;
+  _rvRetry = StartRoutine(RetryAfterFailure());
 }
 
 engine::Routine AdsProvider::RetryAfterFailure() {
   co_await engine::WaitSeconds{_rvBackoffTimer.GetSecondsAndIncrease()};
-  _rvRetryIsWaiting = false;
   RequestRewardedVideo();
 }
 

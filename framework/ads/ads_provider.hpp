@@ -111,7 +111,7 @@ class AdsProvider : public engine::Component {
   std::deque<DeferredAction> _actionQueue;
   bool _previousRVAvailable = false;
   BackoffTimer _rvBackoffTimer{2, 2, 60};
-  bool _rvRetryIsWaiting = false;
+  engine::RoutineHandle _rvRetry;  // the retry waiting out its backoff delay, if any
   // Whether an ad holds the clock: a second open must not save the stopped scale, and a close
   // without an open must not restore a scale nobody saved.
   bool _adIsOpen = false;

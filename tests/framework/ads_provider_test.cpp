@@ -228,6 +228,20 @@ TEST_F(AdsProviderTest, FirstRetryGoesOnTheNextFrameAndLaterOnesWait) {
   EXPECT_EQ(provider->requests, 3);
 }
 
+TEST_F(AdsProviderTest, ARetryStoppedWithItsObjectDoesNotBlockTheNextOne) {
+  provider->OnRVFailedToLoad("rv", "3");
+  tw.StepFrames(2);  // the first retry (no delay) has asked
+  provider->OnRVFailedToLoad("rv", "3");
+  provider->gameObject().SetActive(false);  // stops the waiting retry with its object
+  provider->gameObject().SetActive(true);
+  tw.StepSeconds(3.0);
+  ASSERT_EQ(provider->requests, 1);
+
+  provider->OnRVFailedToLoad("rv", "3");
+  tw.StepSeconds(5.0);
+  EXPECT_EQ(provider->requests, 2) << "a new failure schedules a retry again";
+}
+
 TEST_F(AdsProviderTest, ActionsFromManyThreadsRunOncePerFrameOnTheMainThread) {
   constexpr int kThreads = 4;
   constexpr int kPerThread = 50;
