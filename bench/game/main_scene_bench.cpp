@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/animator_system.hpp"
+#include "bench/common/counted_new.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/test_world.hpp"
 #include "game/match/character_move.hpp"
@@ -17,24 +18,6 @@
 #include "game/scenes/main_scene.hpp"
 #include "game/scenes/sparring.hpp"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-// Out of line, so the compiler never pairs an inlined malloc with an inlined delete.
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -64,9 +47,9 @@ void BM_MainSceneFightingFrame(benchmark::State& state) {
   tw.StepFrames(2);
   Sparring sparring;
   for (int i = 0; i < 600; ++i) sparring.Frame(tw.world());  // warm: every move, effect and sound once
-  uint64_t before = g_allocations.load();
+  uint64_t before = BenchAllocations();
   for (auto _ : state) sparring.Frame(tw.world());
-  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(state.iterations());
+  state.counters["allocs_per_frame"] = double(BenchAllocations() - before) / double(state.iterations());
   state.counters["animators"] = double(tw.world().Statics<engine::AnimatorSystem>().count());
   state.counters["objects"] = double(tw.world().gameObjects().size());
 }

@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/common/counted_new.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/test_world.hpp"
 #include "game/match/character_move.hpp"
@@ -26,24 +27,6 @@
 #include "render/offscreen_context.hpp"
 #include "render/scene_renderer.hpp"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-// Out of line, so the compiler never pairs an inlined malloc with an inlined delete.
-[[gnu::noinline]] void* CountedAlloc(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void CountedFree(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { CountedFree(p); }
-void operator delete[](void* p) noexcept { CountedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -92,12 +75,12 @@ void RunScene(benchmark::State& state, bool wholeFrame) {
     state.PauseTiming();
     sparring.Frame(tw.world());
     state.ResumeTiming();
-    uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    uint64_t before = BenchAllocations();
     auto start = std::chrono::steady_clock::now();
     renderer.Draw(tw.world(), kWidth, kHeight);
     if (wholeFrame) glFinish();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    drawAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+    drawAllocations += BenchAllocations() - before;
     samples.push_back(wholeFrame ? ms : renderer.lastBuildMs());
     if (!wholeFrame) glFinish();  // keep the GPU queue from piling up between samples
   }

@@ -5,6 +5,7 @@
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
+#include "framework/services/settings_file.hpp"
 
 namespace Pylon {
 
@@ -13,22 +14,11 @@ namespace {
 constexpr std::string_view kSettingsFile = "settings/analytics.json";
 
 // The content folder: $RINGSIDE_CONTENT when set, else the one this framework was built with.
-std::string ContentDirectory() {
-  if (const char* dir = std::getenv("RINGSIDE_CONTENT"); dir && *dir) return dir;
-#ifdef RINGSIDE_CONTENT_DIR
-  return RINGSIDE_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
-
 }  // namespace
 
 AnalyticsSettings AnalyticsSettings::Load() {
-  const std::string path = ContentDirectory() + "/" + std::string(kSettingsFile);
-  std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
+  std::optional<std::string> text = SettingsFile::Read("AnalyticsSettings", kSettingsFile);
   if (!text) {
-    engine::Log::Error("AnalyticsSettings: could not read " + path + "; using the built-in settings");
     return {};
   }
   std::optional<AnalyticsSettings> parsed = Parse(*text, kSettingsFile);

@@ -5,6 +5,7 @@
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
+#include "framework/services/settings_file.hpp"
 
 namespace Pylon {
 
@@ -13,15 +14,6 @@ namespace {
 constexpr std::string_view kSettingsFile = "settings/game_services.json";
 
 // The content folder: $RINGSIDE_CONTENT when set, else the one this framework was built with.
-std::string ContentDirectory() {
-  if (const char* dir = std::getenv("RINGSIDE_CONTENT"); dir && *dir) return dir;
-#ifdef RINGSIDE_CONTENT_DIR
-  return RINGSIDE_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
-
 }  // namespace
 
 std::string GameServicesSettings::DefaultLeaderboardsId(Platform platform) const {
@@ -44,10 +36,8 @@ GameServicesSettings::Platform GameServicesSettings::RunningPlatform() {
 }
 
 GameServicesSettings GameServicesSettings::Load() {
-  const std::string path = ContentDirectory() + "/" + std::string(kSettingsFile);
-  std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
+  std::optional<std::string> text = SettingsFile::Read("GameServicesSettings", kSettingsFile);
   if (!text) {
-    engine::Log::Error("GameServicesSettings: could not read " + path + "; using the built-in settings");
     return {};
   }
   std::optional<GameServicesSettings> parsed = Parse(*text, kSettingsFile);

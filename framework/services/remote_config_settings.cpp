@@ -7,29 +7,13 @@
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
+#include "framework/services/settings_file.hpp"
 
 namespace Pylon {
 
 namespace {
 
 constexpr std::string_view kDeploymentFile = "settings/remote_config.json";
-
-// The content folder: $RINGSIDE_CONTENT when set, else the source tree's content/ next to this
-// framework (the framework is built from the same tree the content ships in).
-std::string ContentDirectory() {
-  if (const char* dir = std::getenv("RINGSIDE_CONTENT"); dir && *dir) return dir;
-#ifdef RINGSIDE_CONTENT_DIR
-  return RINGSIDE_CONTENT_DIR;
-#else
-  std::string here = __FILE__;  // <root>/framework/services/remote_config_settings.cpp
-  for (int i = 0; i < 3; ++i) {
-    std::size_t slash = here.find_last_of('/');
-    if (slash == std::string::npos) return "content";
-    here.resize(slash);
-  }
-  return here.empty() ? "content" : here + "/content";
-#endif
-}
 
 // The prices of the 75 fighter skins in store order: 500 to 37500 in steps of 500, no blanks.
 std::string FighterCosts() {
@@ -42,10 +26,8 @@ std::string FighterCosts() {
 }
 
 RemoteConfigSettings::Deployment LoadDeployment() {
-  std::string path = ContentDirectory() + "/" + std::string(kDeploymentFile);
-  std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
+  std::optional<std::string> text = SettingsFile::Read("RemoteConfigSettings", kDeploymentFile, "deployment values");
   if (!text) {
-    engine::Log::Error("RemoteConfigSettings: could not read " + path + "; using the built-in deployment values");
     return RemoteConfigSettings::BuiltInDeployment();
   }
   std::optional<RemoteConfigSettings::Deployment> parsed = RemoteConfigSettings::ParseDeployment(*text, kDeploymentFile);

@@ -4,17 +4,11 @@
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
+#include "framework/services/settings_file.hpp"
 
 namespace content {
 
-std::string Directory() {
-  if (const char* dir = std::getenv("RINGSIDE_CONTENT"); dir && *dir) return dir;
-#ifdef RINGSIDE_CONTENT_DIR
-  return RINGSIDE_CONTENT_DIR;
-#else
-  return "content";
-#endif
-}
+std::string Directory() { return Pylon::SettingsFile::ContentDirectory(); }
 
 void Error(std::string_view file, std::string_view field, std::string_view problem) {
   engine::Log::Error("Content '" + std::string(file) + "': " + std::string(field) + ": " + std::string(problem));
