@@ -2,6 +2,7 @@
 // plays the match headless. `--screenshot FILE.png` renders offscreen and writes a picture;
 // `ringside levels` prints the level curve for game designers.
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +44,18 @@ int main(int argc, char** argv) {
   app.add_option("--sign-in", launch.signIn, "How the social sign-in answers")
       ->check(CLI::IsMember({"succeed", "fail", "never"}));
   app.add_flag("!--no-firebase", launch.firebaseAvailable, "Make Firebase's dependency check fail");
+  gma::NetworkSettings& ads = launch.adNetwork;
+  app.add_option("--ad-fill", ads.fillRate, "Chance (0..1) that a rewarded-video load finds an ad")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ad-latency-ms", ads.loadLatencyMs, "How long an ad load takes, milliseconds")
+      ->check(CLI::Range(0, 600000));
+  app.add_option("--ad-video-seconds", ads.videoSeconds, "Length of a rewarded video, seconds")
+      ->check(CLI::Range(0.0, 3600.0));
+  app.add_option("--ad-fail-to-show", ads.failToShowChance, "Chance (0..1) that showing a loaded ad fails")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--ad-expiry-seconds", ads.expirySeconds, "A loaded ad expires after this long (0: never)")
+      ->check(CLI::Range(0.0, 86400.0));
+  app.add_flag("--ad-skip-video", ads.skipVideo, "Headless: every video is closed at once, without the reward");
 
   int levelsFrom = 0;
   int levelsTo = 40;
@@ -61,6 +74,8 @@ int main(int argc, char** argv) {
   desktop.seed = seed;
   desktop.dataPath = dataPath;
   desktop.headless = headless;
+  // The ad network draws its chances from the run's seed, so a seeded run fills the same way.
+  if (seed != 0) launch.adNetwork.seed = static_cast<std::uint32_t>(seed);
   desktop.launch = launch;
   return render::RunDesktop(desktop);
 }

@@ -44,8 +44,9 @@ DesktopHost::DesktopHost(Config config) : config_(std::move(config)) {
 }
 
 DesktopHost::~DesktopHost() {
-  // Layers and sound hold GL and AL objects: they go while their context still exists.
+  // Layers, the overlay and sound hold GL and AL objects: they go while their context still exists.
   layers_.clear();
+  adVideo_.Shutdown();
   sound_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
@@ -146,6 +147,7 @@ DesktopHost::OpenResult DesktopHost::Open() {
       engine::Log::Error("DesktopHost: a draw layer failed to start and is left out");
     }
   }
+  if (!adVideo_.Init()) engine::Log::Error("DesktopHost: the rewarded video overlay could not start; it is not drawn");
   if (sound_) soundReady_ = sound_->Init();
   return OpenResult::Ok;
 }
@@ -210,20 +212,25 @@ void DesktopHost::Pace() {
 }
 
 double DesktopHost::FrameDelta() {
-  if (config_.fixedStep > 0) return config_.fixedStep;
+  if (config_.fixedStep > 0) return lastDelta_ = config_.fixedStep;
   if (lastFrame_ == 0) {
     // The first frame has no previous one; building the scene is not game time.
     lastFrame_ = SDL_GetPerformanceCounter();
-    return 1.0 / kDefaultFrameRate;
+    return lastDelta_ = 1.0 / kDefaultFrameRate;
   }
   Pace();
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const double delta = static_cast<double>(now - lastFrame_) / static_cast<double>(frequency_);
   lastFrame_ = now;
-  return delta;
+  return lastDelta_ = delta;
 }
 
-void DesktopHost::PollInput(engine::World& world) { PumpEvents(world); }
+void DesktopHost::PollInput(engine::World& world) {
+  // The game's clock stands still while an ad is open; the video runs on the real one.
+  if (config_.playsAdVideo) adVideo_.Advance(lastDelta_);
+  lastDelta_ = 0;
+  PumpEvents(world);
+}
 
 void DesktopHost::PumpEvents(engine::World& world) {
   if (!videoStarted_) return;
@@ -267,6 +274,13 @@ void DesktopHost::Handle(const SDL_Event& event, engine::World& world) {
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || fingerActive_) break;
+      // A press on the video is the video's; with no button held for the World, its release
+      // is not the World's either.
+      if (AdVideoUp()) {
+        adVideo_.HandlePress(WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                             screen_.width, screen_.height);
+        break;
+      }
       mouseHeld_ = true;
       lastPointer_ = WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
       input.QueuePointerDown(lastPointer_);
@@ -279,12 +293,20 @@ void DesktopHost::Handle(const SDL_Event& event, engine::World& world) {
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID || fingerActive_) break;
+      // The game under the video sees no hovering, except a drag it started before.
+      if (AdVideoUp() && !mouseHeld_) break;
       lastPointer_ = WindowToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
       input.QueuePointerMove(lastPointer_);
       break;
     case SDL_FINGERDOWN:
       // The first finger down is the pointer until it lifts; later fingers are ignored.
       if (fingerActive_ || mouseHeld_) break;
+      if (AdVideoUp()) {
+        adVideo_.HandlePress({event.tfinger.x * static_cast<float>(screen_.width),
+                              (1.0f - event.tfinger.y) * static_cast<float>(screen_.height)},
+                             screen_.width, screen_.height);
+        break;
+      }
       fingerActive_ = true;
       fingerId_ = event.tfinger.fingerId;
       lastPointer_ = {event.tfinger.x * static_cast<float>(screen_.width),
@@ -305,11 +327,18 @@ void DesktopHost::Handle(const SDL_Event& event, engine::World& world) {
       input.QueuePointerUp(lastPointer_);
       break;
     case SDL_TEXTINPUT:
+      if (AdVideoUp()) break;
       input.QueueText(event.text.text);
       break;
     case SDL_KEYDOWN: {
       const int key = MapKey(event.key.keysym.sym);
       if (key == 0) break;
+      // Keys go to the video while it is up (releases still reach the World, so nothing sticks);
+      // Escape closes it, early meaning without the reward.
+      if (AdVideoUp()) {
+        if (key == engine::Keys::Escape && !event.key.repeat) adVideo_.CloseVideo();
+        break;
+      }
       if (event.key.repeat) {
         // The engine sees a held key as pressed once; a repeat is a fresh press for editing keys.
         if (!RepeatsWhileHeld(key)) break;
@@ -399,6 +428,7 @@ void DesktopHost::Draw(engine::World& world) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (auto& layer : layers_) layer->Draw(world, screen_.width, screen_.height);
+  adVideo_.Draw(screen_.width, screen_.height);
   if (soundReady_) sound_->Update(world);
   if (!capturePath_.empty()) {
     captureWritten_ = Screenshot::Capture(capturePath_, screen_.width, screen_.height);

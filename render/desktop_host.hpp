@@ -4,6 +4,10 @@
 // and sound are done by layers the runner adds (the scene, then the UI; one sound output); the host
 // sets them up once the context exists, calls them every frame and presents the result.
 //
+// A rewarded video the ad network puts on screen is the host's to show: it draws it over every
+// layer (AdVideoOverlay), plays it on by the real clock, and sends every press and key to it while
+// it is up, so the game never sees a tap through the ad; Escape closes it.
+//
 // RunDesktop creates it, opens it, steps the World with it and stops when `running()` turns false.
 // SDL's mobile lifecycle events are handled the same way as the desktop ones, so the mapping holds
 // on a phone too.
@@ -18,6 +22,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/host.hpp"
+#include "render/ad_video_overlay.hpp"
 
 struct SDL_Window;
 union SDL_Event;
@@ -57,6 +62,8 @@ class DesktopHost : public engine::Host {
     std::string dataPath;        // empty: $XDG_DATA_HOME/ringside or ~/.local/share/ringside
     double fixedStep = 0;        // seconds per frame, no pacing and no vsync; 0 runs on the real clock
     bool allowOffscreen = false; // accept SDL's invisible drivers (offscreen, dummy) as a display
+    bool playsAdVideo = true;    // play a rewarded video on by the frame's delta; off when the
+                                 // runner drives it (it is drawn and closable either way)
   };
 
   enum class OpenResult { Ok, NoVideo, NoWindow };
@@ -96,6 +103,8 @@ class DesktopHost : public engine::Host {
   double lastDrawSeconds() const { return lastDrawSeconds_; }
   // Whether the swap waits for the vertical blank (the platform may refuse vsync).
   bool vsyncActive() const { return swapInterval_ > 0; }
+  // The rewarded video's overlay.
+  AdVideoOverlay& adVideo() { return adVideo_; }
 
   double FrameDelta() override;
   engine::ScreenInfo screen() const override { return screen_; }
@@ -126,6 +135,8 @@ class DesktopHost : public engine::Host {
   glm::vec2 WindowToPixels(float x, float y) const;
   // Sleeps what is left of this frame's interval when the swap does not pace the loop.
   void Pace();
+  // True when a rewarded video is up and takes the input instead of the World.
+  bool AdVideoUp() const { return adVideo_.Active(); }
 
   Config config_;
   std::string dataPath_;
@@ -147,6 +158,9 @@ class DesktopHost : public engine::Host {
 
   std::uint64_t frequency_ = 1;
   std::uint64_t lastFrame_ = 0;  // 0 before the first frame
+  double lastDelta_ = 0;         // real seconds of the frame being stepped, unscaled
+
+  AdVideoOverlay adVideo_;
 
   bool running_ = true;
   bool paused_ = false;

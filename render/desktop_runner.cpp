@@ -16,6 +16,7 @@
 #include "render/desktop_host.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/ui_renderer.hpp"
+#include "sdk/gma/mobile_ads.hpp"
 
 namespace render {
 
@@ -70,9 +71,31 @@ engine::World::Settings WorldSettings(const DesktopOptions& options, const std::
   return settings;
 }
 
+// The viewer of a run without a player: watches a rewarded video to its end, one fixed step per
+// frame, and closes it with the reward; when the network is set to skip videos it closes each at
+// once, without the reward (the network leaves skipping to a host that draws the video).
+void WatchAdVideo(double step) {
+  auto video = gma::CurrentVideo();
+  if (!video || !video->playing()) return;
+  auto network = gma::Network();
+  if (network && network->settings().skipVideo) {
+    video->Close();
+    return;
+  }
+  // The last step plays out what is left, so rounding in the sum of steps adds no frame.
+  if (video->secondsLeft() <= step * (1.0 + 1e-6)) {
+    video->PlayToEnd();
+  } else {
+    video->Advance(step);
+  }
+  if (video->rewardEarned()) video->Close();
+}
+
 void LoadGame(engine::World& world, const DesktopOptions& options) {
   world.MakeCurrent();
   Pylon::LaunchOptions::Current() = options.launch;
+  // Every desktop run plays the videos itself: the window draws them, the other runs watch them.
+  Pylon::LaunchOptions::Current().adNetwork.hostDrawsVideo = true;
   MainScene::Register(world);
   world.scenes().LoadScene(MainScene::kPreloaderIndex);
 }
@@ -93,6 +116,7 @@ int RunHeadless(const DesktopOptions& options) {
   const int frames = options.frames > 0 ? options.frames : kHeadlessFrames;
   for (int i = 0; i < frames && !world.quitRequested(); ++i) {
     answers->RunAll();  // the SDKs answer between frames, as fast as the frames run
+    WatchAdVideo(kFixedStep);
     world.Step();
   }
   world.NotifyQuit();
@@ -106,6 +130,7 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
   for (int i = 0; i < frames && host.running(); ++i) {
     if (i == frames - 1) host.CaptureNextFrame(options.screenshot);
     answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
+    WatchAdVideo(kFixedStep);
     world.Step();
   }
   world.NotifyQuit();
@@ -148,6 +173,7 @@ int RunDesktop(const DesktopOptions& options) {
   config.height = options.height;
   config.dataPath = options.dataPath;
   if (screenshot) config.fixedStep = kFixedStep;  // frame N shows the same moment on every run
+  config.playsAdVideo = !screenshot;               // a screenshot run watches its videos itself
   // An invisible driver is only wanted when asked for: a screenshot, or SDL_VIDEODRIVER naming it.
   config.allowOffscreen = screenshot || chosen == "offscreen" || chosen == "dummy";
   auto host = std::make_unique<DesktopHost>(config);

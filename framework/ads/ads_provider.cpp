@@ -17,7 +17,7 @@ void AdsProvider::OnAdsInitialized() {
   engine::Log::Warning("AdsProvider: OnAdsInitialized has no network behind it", this);
 }
 
-void AdsProvider::ShowRV(const std::string& placement, std::function<void(bool)> onClosed,
+void AdsProvider::ShowRV(const std::string& placement, ClosedCallback onClosed,
                          std::optional<std::string>, std::optional<int>) {
   engine::Log::Warning("AdsProvider: no network to show a rewarded video at \"" + placement + "\"", this);
   if (onClosed) RVClosed.Add(std::move(onClosed));

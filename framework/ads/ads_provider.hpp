@@ -32,6 +32,9 @@ class AdsProvider : public engine::Component {
   using Component::Component;
   // Work handed from a network notification to the main loop; the result is ignored.
   using DeferredAction = std::function<bool()>;
+  // What a show request's caller is told: true when the reward was earned. The same delegate (the
+  // same object and member function, or the same copy of a lambda) passed twice joins once.
+  using ClosedCallback = engine::Event<void(bool)>::Handler;
 
   // Raised with the new rewarded-video availability each time it changes.
   engine::Event<void(bool)> RVAvailabilityChanged;
@@ -62,7 +65,7 @@ class AdsProvider : public engine::Component {
   virtual void InitRewardedVideo() {}
   // Shows a rewarded video; `onClosed` joins RVClosed once, and gets false at once if none shows.
   // Without a network nothing can show, so the caller hears false at once instead of never.
-  virtual void ShowRV(const std::string& placement, std::function<void(bool)> onClosed,
+  virtual void ShowRV(const std::string& placement, ClosedCallback onClosed,
                       std::optional<std::string> rewardType, std::optional<int> rewardAmount);
   // Asks the network for a rewarded video.
   virtual void RequestRewardedVideo() {}

@@ -10,6 +10,7 @@
 
 #include "engine/world.hpp"
 #include "sdk/executor.hpp"
+#include "sdk/gma/network_settings.hpp"
 
 namespace Pylon {
 
@@ -21,6 +22,10 @@ struct LaunchOptions {
   std::set<std::string> allowedAddresses;        // real mode only: numeric addresses it may probe
   std::string signIn = "succeed";    // succeed, fail or never
   bool firebaseAvailable = true;     // the dependency check's answer
+  // How the simulated ad network fills, answers and plays its videos. A host that draws the video
+  // (the window, the headless runner) sets hostDrawsVideo and drives it; otherwise the network
+  // plays each video itself as its executor runs.
+  gma::NetworkSettings adNetwork;
   // Where the stand-ins' answers are produced: null for a worker thread (a windowed run); headless
   // runs pass a manual executor they drain once per frame, so their frames never outrun an answer
   // and a seeded run plays the same way every time.

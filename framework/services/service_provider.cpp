@@ -49,9 +49,9 @@ Pylon::Preloader* ServiceProvider::Preloader() {
   return root ? root->_preloader.Get() : nullptr;
 }
 
-BaseAdsProvider* ServiceProvider::Ads() {
+AdsProvider* ServiceProvider::Ads() {
   ServiceProvider* root = Root();
-  return root ? root->_ads : nullptr;
+  return root ? root->_ads.Get() : nullptr;
 }
 
 BaseRemoteConfigProvider* ServiceProvider::RemoteConfig() {
@@ -112,7 +112,13 @@ bool ServiceProvider::GdprPersonalizedAdsConsentGranted() const {
 void ServiceProvider::SetGdprPersonalizedAdsConsentGranted(bool value) {
   if (!ConsentApplies()) return;
   StorageModule::SetValue(AdsGdprConsentGrantedKey, value);
-  // The ads provider hears of the answer once it exists; until then the stored answer is all.
+  if (AdsProvider* ads = _ads.Get()) {
+    if (value) {
+      ads->OptInPersonalizedAds();
+    } else {
+      ads->OptOutPersonalizedAds();
+    }
+  }
 }
 
 bool ServiceProvider::NeedShowGdprConsentDialogOnStartup() const {
@@ -225,7 +231,17 @@ engine::Routine ServiceProvider::StartUpSequence() {
   const std::string banner = ParameterOr(_remoteConfig.Get(), "bannerAndroid", builtIn.bannerAndroid);
   engine::Log::Warning(fmt::format("inter {}rv {}banner {}", inter, rv, banner), this);
 
-  // The ads provider is handed its identifiers and awaited here once the ads providers exist.
+  if (AdsProviderAdmob* admob = _admobPrvider.Get()) {
+    admob->SetAdUnitsId(inter, rv, banner);
+    _ads = admob;
+    engine::Log::Warning("AdsProviderAdmob mediation init", this);
+    admob->Init();
+    co_await engine::WaitUntil{[this] {
+      const AdsProvider* ads = _ads.Get();
+      return !ads || ads->IsInitialized();
+    }};
+    engine::Log::Warning("_ads.IsInitialized", this);
+  }
 
   if (AnalyticsProvider* analytics = _analytics.Get()) {
     analytics->SetWasTenjinFirstInitialization(true);
@@ -235,6 +251,9 @@ engine::Routine ServiceProvider::StartUpSequence() {
 
   if (GdprAnalyticsConsentGranted()) {
     if (AnalyticsProvider* analytics = _analytics.Get()) analytics->OptInAnalytics();
+  }
+  if (GdprPersonalizedAdsConsentGranted()) {
+    if (AdsProvider* ads = _ads.Get()) ads->OptInPersonalizedAds();
   }
 
   if (!_utilizePreloaderScene) {

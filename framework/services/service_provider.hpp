@@ -11,6 +11,8 @@
 #include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
+#include "framework/ads/ads_provider.hpp"
+#include "framework/ads/ads_provider_admob.hpp"
 #include "framework/services/analytics_provider.hpp"
 #include "framework/services/base_firebase_initializer.hpp"
 #include "framework/services/base_game_services_provider.hpp"
@@ -20,9 +22,6 @@
 #include "framework/ui/mono_singleton.hpp"
 
 namespace Pylon {
-
-// The ads contract; defined with the ads providers. Until they exist the root holds none.
-class BaseAdsProvider;
 
 class ServiceProvider : public MonoSingleton<ServiceProvider> {
  public:
@@ -41,8 +40,10 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   engine::Ref<BaseRemoteConfigProvider>& remoteConfig = _remoteConfig;
   engine::Ref<BaseGameServicesProvider> _gameServices;
   engine::Ref<Pylon::DateTimeModule> _dateTimeModule;
-  // The ads provider in use; none until the ads providers arrive.
-  BaseAdsProvider* _ads = nullptr;
+  // The ads provider in use; start-up replaces it with the AdMob provider.
+  engine::Ref<AdsProvider> _ads;
+  // The AdMob ads provider (the field keeps its historical spelling).
+  engine::Ref<AdsProviderAdmob> _admobPrvider;
   // Whether the application runs through the preloader scene (Firebase check, progress bar, main
   // scene load). Off: the preloader is hidden, Firebase counts as ready and no scene is loaded.
   bool _utilizePreloaderScene = true;
@@ -58,7 +59,7 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   // Each returns the root's service, or null without a root.
   static AnalyticsProvider* Analytics();
   static Pylon::Preloader* Preloader();
-  static BaseAdsProvider* Ads();
+  static AdsProvider* Ads();
   static BaseRemoteConfigProvider* RemoteConfig();
   static BaseGameServicesProvider* GameServices();
   static Pylon::DateTimeModule* DateTimeModule();
@@ -78,7 +79,7 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   void SetGdprAnalyticsConsentGranted(bool value);
   // Consent for personalised ads: the stored answer when consent applies (default false), else true.
   bool GdprPersonalizedAdsConsentGranted() const;
-  // Stores the answer (and tells the ads provider, once there is one), only when consent applies.
+  // Stores the answer and tells the ads provider, only when consent applies.
   void SetGdprPersonalizedAdsConsentGranted(bool value);
   // Whether the consent window is due at start-up: consent switched on, forced or applicable, and
   // not shown before.

@@ -20,6 +20,8 @@
 #include "sdk/firebase/analytics.hpp"
 #include "sdk/firebase/app.hpp"
 #include "sdk/firebase/remote_config.hpp"
+#include "framework/ads/admob_manager.hpp"
+#include "framework/ads/ads_provider_admob.hpp"
 #include "framework/services/analytics_provider.hpp"
 #include "framework/services/firebase_initializer.hpp"
 #include "framework/services/game_services_provider.hpp"
@@ -31,6 +33,7 @@
 #include "framework/services/service_provider.hpp"
 #include "framework/services/session_tracker.hpp"
 #include "framework/services/storage_module.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
@@ -189,6 +192,9 @@ void BuildPreloader(engine::World& world) {
   }
   gameServices->socialService = std::make_shared<sdk::social::SocialService>(social, executor);
   auto* sessions = services->AddComponent<Pylon::DateTimeModule>();
+  Pylon::AdmobManager::Configure(executor, launch.adNetwork);
+  auto* admob = services->AddComponent<Pylon::AdsProviderAdmob>();
+  services->AddComponent<Pylon::FAN_Initializer>();
   auto* root = services->AddComponent<Pylon::ServiceProvider>();
   root->_dontDestroyOnLoad = true;
   root->_runStartUp = true;
@@ -198,6 +204,7 @@ void BuildPreloader(engine::World& world) {
   root->_remoteConfig = remoteConfig;
   root->_gameServices = gameServices;
   root->_dateTimeModule = sessions;
+  root->_admobPrvider = admob;
 
   // The loading screen; kept across the switch so it can follow the main scene's load to its end.
   engine::Canvas* canvas = ui::MakeCanvas(world, "PreloaderCanvas", 100);
@@ -244,6 +251,7 @@ void Build(engine::World& world) {
   engine::GameObject* managers = world.CreateGameObject("Managers");
   auto* gameManager = managers->AddComponent<GameManager>();
   auto* levelManager = managers->AddComponent<LevelManager>();
+  managers->AddComponent<AdsManager>();
   auto* combos = managers->AddComponent<Combos>();
   combos->LoadFromContent();
   auto* debugger = managers->AddComponent<ZorvDebugger>();

@@ -19,10 +19,13 @@ struct RewardedAd::State : std::enable_shared_from_this<RewardedAd::State> {
   std::shared_ptr<SimulatedNetwork> network;
   bool destroyed = false;
   Phase phase = Phase::kEmpty;
-  bool expired = false;
+  double expiresAt = 0;  // on the network's clock; 0: never
   std::uint64_t loadSerial = 0;
   FullScreenContentListener* content = nullptr;
   UserEarnedRewardListener* reward = nullptr;
+
+  // True once a loaded ad outlived its expiry (mutex held).
+  bool Expired() const { return phase == Phase::kLoaded && expiresAt > 0.0 && network && network->Now() >= expiresAt; }
 
   // Runs `tell` with the listeners on the executor, unless the ad is destroyed by then.
   template <class Fn>
@@ -109,7 +112,7 @@ Future<AdResult> RewardedAd::LoadAd(const std::string& adUnitId, const AdRequest
     return handle.future();
   }
   state_->phase = State::Phase::kLoading;
-  state_->expired = false;
+  state_->expiresAt = 0;
   const auto serial = ++state_->loadSerial;
   lock.unlock();
 
@@ -130,14 +133,9 @@ Future<AdResult> RewardedAd::LoadAd(const std::string& adUnitId, const AdRequest
         }
         // The ad is only good for so long; once it expires a show fails and the game loads anew.
         const auto expiry = network->settings().expirySeconds;
-        if (state && expiry > 0.0) {
-          network->executor().PostAfter(
-              std::chrono::milliseconds(static_cast<std::int64_t>(expiry * 1000.0)), [weak, serial] {
-                if (auto s = weak.lock()) {
-                  std::lock_guard expiryLock(s->mutex);
-                  if (s->loadSerial == serial && s->phase == State::Phase::kLoaded) s->expired = true;
-                }
-              });
+        if (state) {
+          std::lock_guard expiryLock(state->mutex);
+          if (state->loadSerial == serial) state->expiresAt = expiry > 0.0 ? network->Now() + expiry : 0.0;
         }
         answer(AdError{}, info);
       });
@@ -153,9 +151,10 @@ Future<void> RewardedAd::Show(UserEarnedRewardListener* listener) {
     handle.Complete(kAdErrorCodeUninitialized, "The ad is not initialised.");
     return handle.future();
   }
-  if (state_->phase != State::Phase::kLoaded || state_->expired) {
+  const bool expired = state_->Expired();
+  if (state_->phase != State::Phase::kLoaded || expired) {
     AdError error;
-    if (state_->expired) {
+    if (expired) {
       error = MakeError(kAdErrorCodeAdExpired, "The ad has expired.");
     } else if (state_->phase == State::Phase::kShowing || state_->phase == State::Phase::kUsed) {
       error = MakeError(kAdErrorCodeAdAlreadyUsed, "The ad was already shown.");
@@ -223,7 +222,7 @@ void RewardedAd::SetFullScreenContentListener(FullScreenContentListener* listene
 
 bool RewardedAd::IsLoaded() const {
   std::lock_guard lock(state_->mutex);
-  return state_->phase == State::Phase::kLoaded && !state_->expired;
+  return state_->phase == State::Phase::kLoaded && !state_->Expired();
 }
 
 }  // namespace gma

@@ -1,5 +1,6 @@
 #include "sdk/gma/simulated_network.hpp"
 
+#include <chrono>
 #include <utility>
 
 namespace gma {
@@ -17,6 +18,17 @@ void SimulatedNetwork::SetSettings(const NetworkSettings& settings) {
   // A new seed restarts the draws, so a test can count on the same sequence after setting it.
   if (settings.seed != settings_.seed) random_.seed(settings.seed);
   settings_ = settings;
+}
+
+double SimulatedNetwork::Now() const {
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  std::lock_guard lock(mutex_);
+  return std::chrono::duration<double>(since).count() + clockOffset_;
+}
+
+void SimulatedNetwork::AdvanceClock(double seconds) {
+  std::lock_guard lock(mutex_);
+  clockOffset_ += seconds;
 }
 
 bool SimulatedNetwork::RollFill() {

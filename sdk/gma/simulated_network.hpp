@@ -26,6 +26,12 @@ class SimulatedNetwork {
   // Replaces the settings; loads and shows started afterwards follow them.
   void SetSettings(const NetworkSettings& settings);
 
+  // Seconds on the network's clock: the steady clock plus whatever AdvanceClock added. Expiry is
+  // measured on it, so an executor that does not wait out delays still lets ads live their time.
+  double Now() const;
+  // Moves the network's clock on (tests: an ad's expiry without waiting for it).
+  void AdvanceClock(double seconds);
+
   // Draws whether a load finds an ad, by the fill rate.
   bool RollFill();
   // Draws whether a show fails, by the chance of a failure to show.
@@ -46,6 +52,7 @@ class SimulatedNetwork {
   NetworkSettings settings_;
   std::mt19937 random_;
   std::shared_ptr<SimulatedVideo> video_;
+  double clockOffset_ = 0;
 };
 
 }  // namespace gma

@@ -33,7 +33,7 @@ class FakeProvider : public AdsProvider {
   }
 
   // As a network would: the callback joins the outcome, the reward is cleared, the video is used.
-  void ShowRV(const std::string&, std::function<void(bool)> onClosed, std::optional<std::string>,
+  void ShowRV(const std::string&, ClosedCallback onClosed, std::optional<std::string>,
               std::optional<int>) override {
     RVClosed.Add(std::move(onClosed));
     _rewardReceived = false;

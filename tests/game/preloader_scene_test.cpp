@@ -13,6 +13,8 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/time.hpp"
+#include "framework/ads/admob_manager.hpp"
+#include "framework/ads/ads_provider_admob.hpp"
 #include "framework/services/firebase_initializer.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/remote_config_provider.hpp"
@@ -79,6 +81,12 @@ TEST_F(PreloaderSceneTest, WithAnInstantFetchTheMainSceneStartsWellBeforeTheTime
   EXPECT_NE(Pylon::ServiceProvider::GameServices(), nullptr);
   EXPECT_NE(Pylon::ServiceProvider::DateTimeModule(), nullptr);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Firebase Failed to initialize!"), 0);
+  // The AdMob provider was handed its units, started and awaited before the main scene.
+  ASSERT_NE(dynamic_cast<Pylon::AdsProviderAdmob*>(Pylon::ServiceProvider::Ads()), nullptr);
+  EXPECT_TRUE(Pylon::ServiceProvider::Ads()->IsInitialized());
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "AdsProviderAdmob mediation init"), 1);
+  EXPECT_EQ(log.Count(engine::LogLevel::Warning, "_ads.IsInitialized"), 1);
+  EXPECT_EQ(Pylon::AdmobManager::Current().RvAdunit, "ca-app-pub-3940256099942544/5224354917");
 }
 
 TEST_F(PreloaderSceneTest, WithAFetchThatNeverAnswersTheMainSceneStartsAtFiveSecondsOfRealTime) {

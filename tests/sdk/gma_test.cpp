@@ -48,7 +48,7 @@ class GmaTest : public ::testing::Test {
     ad_->SetFullScreenContentListener(&recorder_);
     executor_.RunAll();
   }
-  // Loads an ad and runs only the load's answer, leaving the expiry timer queued.
+  // Loads an ad and runs only the load's answer.
   gma::Future<gma::AdResult> Load() {
     auto future = ad_->LoadAd("rv-unit", gma::AdRequest{});
     executor_.RunOne();
@@ -175,7 +175,9 @@ TEST_F(GmaTest, AnExpiredAdFailsALaterShow) {
   Start({});
   ASSERT_TRUE(Load().result()->IsSuccessful());
   EXPECT_TRUE(ad_->IsLoaded());
-  executor_.RunAll();  // the expiry timer; the manual executor does not wait it out
+  gma::Network()->AdvanceClock(3599);
+  EXPECT_TRUE(ad_->IsLoaded()) << "good until its hour is up";
+  gma::Network()->AdvanceClock(1);
   EXPECT_FALSE(ad_->IsLoaded());
   auto shown = ad_->Show(&recorder_);
   executor_.RunAll();

@@ -1,0 +1,59 @@
+#include "game/services/ads_manager.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "engine/log.hpp"
+#include "framework/services/service_provider.hpp"
+#include "game/services/event_manager.hpp"
+
+void AdsManager::Start() {
+  isAvailabilityRV = false;
+  Pylon::AdsProvider* ads = Pylon::ServiceProvider::Ads();
+  if (!ads) return;
+  _availability = ads->RVAvailabilityChanged.Connect([this](bool ready) { RVAvaibilityChange(ready); });
+  _opened = ads->AdsOpened.Connect([this] { AdStarted.Invoke(); });
+  _closed = ads->AdsClosed.Connect([this] { AdClosed.Invoke(); });
+  // The provider announces changes only: one made before this level started would never reach us.
+  if (ads->RVAvailable()) RVAvaibilityChange(true);
+}
+
+void AdsManager::OnDestroy() {
+  _availability.Disconnect();
+  _opened.Disconnect();
+  _closed.Disconnect();
+  Singleton<AdsManager>::OnDestroy();
+}
+
+void AdsManager::RVAvaibilityChange(bool isReady) {
+  isAvailabilityRV = isReady;
+  engine::Log::Info(std::string("RVAvaibilityChange value: ") + (isReady ? "True" : "False"), this);
+  if (!isReady) return;
+  EventManager::RVAvaible();
+}
+
+void AdsManager::ShowRewarded(std::function<void()> successRewarded, std::function<void()> failRewarded) {
+  EventManager::RVButtonClick();
+  auto success = std::make_shared<std::function<void()>>(std::move(successRewarded));
+  auto fail = std::make_shared<std::function<void()>>(std::move(failRewarded));
+  auto onClosed = [success, fail](bool rewarded) {
+    if (rewarded) {
+      if (*success) (*success)();
+      EventManager::RewardedVideoShown();
+    } else {
+      if (*fail) (*fail)();
+      EventManager::RewardedClosedNoReward();
+    }
+  };
+  Pylon::AdsProvider* ads = Pylon::ServiceProvider::Ads();
+  if (!ads) {
+    // No ads service at all (a main scene started on its own): nothing can be shown.
+    onClosed(false);
+    return;
+  }
+  ads->ShowRV("", onClosed, std::nullopt, std::nullopt);
+}
+
+void AdsManager::ShowInter(const std::function<void()>& action) {
+  if (action) action();
+}

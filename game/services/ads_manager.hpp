@@ -1,0 +1,44 @@
+// AdsManager: the game's one entry point to advertising. The result screens, the one-more-hit
+// button, the upgrade buttons and the store ask it for a rewarded video with two continuations,
+// one for a watched video and one for every other outcome, and read isAvailabilityRV to decide
+// whether a video button is offered at all. It relays the provider's full-screen open and close to
+// AdStarted / AdClosed and offers ShowInter, the level-change hook, which runs its continuation at
+// once.
+//
+// A Singleton in the main scene, so it starts again with every level. When it starts it takes the
+// provider's current availability, so a video that loaded while the preloader (or the previous
+// level) ran is offered at once; from then on it follows the provider's announcements. It leaves
+// nothing subscribed to the provider when it is destroyed. Main loop only.
+#pragma once
+
+#include <functional>
+
+#include "engine/event.hpp"
+#include "game/match/singleton.hpp"
+
+class AdsManager : public Singleton<AdsManager> {
+ public:
+  using Singleton<AdsManager>::Singleton;
+
+  // A rewarded video can be shown now.
+  bool isAvailabilityRV = false;
+  // Called when a full-screen ad opens / closes, in the order of subscription.
+  engine::Event<void()> AdStarted;
+  engine::Event<void()> AdClosed;
+
+  // Shows a rewarded video. Exactly one of the two runs, once: successRewarded when the video was
+  // watched to its reward, failRewarded otherwise — before this returns when none can be shown.
+  void ShowRewarded(std::function<void()> successRewarded, std::function<void()> failRewarded);
+  // The provider's availability announcement.
+  void RVAvaibilityChange(bool isReady);
+  // The level-change hook: runs `action` at once.
+  void ShowInter(const std::function<void()>& action);
+
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  engine::ScopedConnection _availability;
+  engine::ScopedConnection _opened;
+  engine::ScopedConnection _closed;
+};
