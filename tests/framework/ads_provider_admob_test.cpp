@@ -16,6 +16,7 @@
 #include "engine/testing/test_world.hpp"
 #include "engine/time.hpp"
 #include "framework/ads/admob_manager.hpp"
+#include "framework/ads/ads_settings.hpp"
 #include "framework/ads/ads_provider_admob.hpp"
 #include "framework/services/analytics_sink.hpp"
 #include "sdk/executor.hpp"
@@ -257,6 +258,23 @@ TEST_F(AdmobProviderTest, ADestroyedProviderIsToldNothingMore) {
                 facade.AdMobInitialized.Count(),
             0u);
   Pump(10);  // the show's answers still run on the executor and find nobody
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdsSettingsTest, ReadsTheAssetAndRefusesAWrongField) {
+  TestWorld tw;
+  const Pylon::AdsSettings shipped = Pylon::AdsSettings::Load();
+  EXPECT_EQ(shipped.RVAdUnitID(), "ca-app-pub-3940256099942544/5224354917");
+  EXPECT_TRUE(shipped.BannerDisabled());
+  EXPECT_FALSE(shipped.AppLovinSdkKey().empty());
+
+  LogCapture log(tw.world());
+  EXPECT_FALSE(Pylon::AdsSettings::Parse(R"({"_bannerDisabled": "yes"})", "ads.json"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Content 'ads.json': _bannerDisabled: must be true or false"));
+  EXPECT_FALSE(Pylon::AdsSettings::Parse("[1]", "ads.json"));
 }
 
 }  // namespace
