@@ -46,3 +46,17 @@ bool GameManager::IsPointerOverUIElement() {
   }
   return false;
 }
+
+// --- to be filled in ---
+void GameManager::OnApplicationQuit() {}
+void GameManager::Success() {}
+void GameManager::Fail() {}
+void GameManager::NextLevel(int) {}
+void GameManager::RestartLevel(bool) {}
+void GameManager::CloseNewComboPanel() {}
+void GameManager::EventControl() {}
+void GameManager::CollectCoinEventControl() {}
+void GameManager::MultiplierButtonPressed() {}
+int GameManager::ShownMultiplier() const { return 2; }
+engine::Routine GameManager::SuccessPanelRoutine() { co_return; }
+engine::Routine GameManager::FailCorutine() { co_return; }

@@ -1,12 +1,20 @@
-// GameManager: the match controller of the main scene. It owns the match status that gates the
-// duel and the fighters, hosts every short delay of the match (WaitRun, on game time, so delays
-// stretch in slow motion), raises GameStart / GameSuccess / GameFail, and answers whether the
-// pointer is over an interface element. Reached through Singleton<GameManager>::Instance().
+// GameManager: the match controller of the main scene. Every level is one load of that scene: it
+// sets the application up, shows the start screen with the level number, owns the match status
+// that gates the fighters and the duel, ends the match as a victory or a defeat, opens the result
+// screens (the multiplier countdown of the victory screen, the revival offer of the defeat screen),
+// and leaves the match for the next level or a replay, both by reloading the main scene after the
+// coin flight. It hosts every short delay of the match (WaitRun, on game time, so delays stretch
+// in slow motion), sends the coin-total and level/power milestone events, and answers whether the
+// pointer is over a button. Reached through Singleton<GameManager>::Instance().
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/event.hpp"
+#include "engine/image.hpp"
+#include "engine/rect_transform.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/text.hpp"
@@ -15,10 +23,17 @@
 
 class GameManager : public Singleton<GameManager> {
  public:
+  using Singleton<GameManager>::Singleton;
+
   GameStatus status = GameStatus::IDLE;
 
-  // Screens and texts set by the scene builder.
+  // Screens set by the scene builder.
   engine::Ref<engine::GameObject> startPanel;     // shown from the first frame until a result screen
+  engine::Ref<engine::GameObject> failPanel;
+  engine::Ref<engine::GameObject> successPanel;
+  engine::Ref<engine::GameObject> newComboPanel;  // presentation of a newly unlocked move
+  engine::Ref<engine::GameObject> newComboCamera;
+  engine::Ref<engine::GameObject> newComboCharacter;
   engine::Ref<engine::GameObject> updateButtons;  // the upgrade buttons, hidden at the first attack
   engine::Ref<engine::Text> levelText;            // "Level " and the level number
 
@@ -28,14 +43,65 @@ class GameManager : public Singleton<GameManager> {
   engine::Event<void()> GameSuccess;
   engine::Event<void()> GameFail;
 
+  float rvNoThanksDelay = 2;  // seconds before the defeat screen offers its way out
+  int minCoin = 50, maxCoin = 100;  // bounds of the defeat reward ("lose_score")
+  int failCoin = 0;                 // the defeat reward of this scene load
+  std::vector<int> coinUAIndexs{50000, 100000, 150000, 200000, 250000, 500000,
+                                750000, 1000000, 1500000, 2000000, 2500000};
+  bool oneMoreHit = false;  // the defeat screen offered the revival in this scene load
+  // The store's "every fighter bought", which the combined milestones need; the store sets it.
+  bool unlockAllSkins = false;
+
+  // Coin flights: start point, end point and balance text, for the victory and the defeat.
+  engine::Ref<engine::RectTransform> successCoinStartTransform, successCoinTargetTransform;
+  engine::Ref<engine::Text> successPlayerCoinText;
+  engine::Ref<engine::RectTransform> failCoinStartTransform, failCoinTargetTransform;
+  engine::Ref<engine::Text> failPlayerCoinText;
+  engine::Ref<engine::Text> levelCoinText, failCoinText;
+
+  // The result screens' widgets.
+  engine::Ref<engine::Image> coinMultiplierImage;  // the multiplier button's face; carries the button
+  engine::Ref<engine::Image> adImage;              // the video icon on it
+  std::string x2Image = "x2", x3Image = "x3", x4Image = "x4", x5Image = "x5";  // face sprites
+  engine::Ref<engine::Text> multiplierText;        // "x5" … "x2"
+  engine::Ref<engine::GameObject> noThanksButtonObject;
+  engine::Ref<engine::GameObject> oneMoreHitButton;
+  engine::Ref<engine::GameObject> retryButton;
+
   void Awake() override;
   void Start() override;
+  void OnApplicationQuit() override;
 
+  // End the match; a repeat of the same call does nothing.
+  void Success();
+  void Fail();
+  // Pays the victory reward × multiplier after its coin flight and goes to the next level.
+  void NextLevel(int multiplier);
+  // Replays the level: the store's restart at once and unpaid, else the defeat reward (written
+  // before its flight).
+  void RestartLevel(bool isStoreRestart);
   // Calls `action` once after `duration` seconds of game time; pending delays end with the scene.
   void WaitRun(float duration, std::function<void()> action);
   // True when an element under the pointer carries a button or a Clicker.
   static bool IsPointerOverUIElement();
+  // The new-move panel's close button.
+  void CloseNewComboPanel();
+  // The combined level-and-power milestones, and the coin-total milestones.
+  void EventControl();
+  void CollectCoinEventControl();
+  // The victory screen's multiplier button.
+  void MultiplierButtonPressed();
+  // The multiplier the victory screen shows now (the second character of multiplierText).
+  int ShownMultiplier() const;
+
+  // The result screens, started 3 s after the end of the match.
+  engine::Routine SuccessPanelRoutine();
+  engine::Routine FailCorutine();
 
  private:
   engine::Routine WaitRunRoutine(float duration, std::function<void()> action);
+  engine::Routine ShowNewCombo(int combo);
+  void HideAllPanel();
+  // Reloads the main scene (the active one).
+  static void ReloadScene();
 };

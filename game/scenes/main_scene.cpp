@@ -34,6 +34,10 @@
 #include "framework/services/session_tracker.hpp"
 #include "framework/services/storage_module.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/progression/coin_move_manager.hpp"
+#include "game/progression/upgrade_manager.hpp"
+#include "game/scenes/duel_builder.hpp"
+#include "game/scenes/match_screens.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
@@ -252,6 +256,8 @@ void Build(engine::World& world) {
   auto* gameManager = managers->AddComponent<GameManager>();
   auto* levelManager = managers->AddComponent<LevelManager>();
   managers->AddComponent<AdsManager>();
+  auto* upgrades = managers->AddComponent<UpgradeManager>();
+  auto* coins = managers->AddComponent<CoinMoveManager>();
   auto* combos = managers->AddComponent<Combos>();
   combos->LoadFromContent();
   auto* debugger = managers->AddComponent<ZorvDebugger>();
@@ -352,6 +358,10 @@ void Build(engine::World& world) {
   startPanel->gameObject().SetActive(false);
   gameManager->startPanel = &startPanel->gameObject();
   gameManager->levelText = levelText;
+
+  // The duel and the screens around it.
+  AttackType1* duel = DuelBuilder::Build(world, player, bot, follow, cameraObject);
+  MatchScreens::Build(world, screen, gameManager, upgrades, coins, duel);
 
   // The player's choice of fighter and the bot's look for the level.
   auto* selection = playerRoot->AddComponent<PlayerCharacterSelection>();

@@ -5,7 +5,9 @@
 
 #include "engine/log.hpp"
 #include "framework/services/service_provider.hpp"
+#include "game/progression/upgrade_manager.hpp"
 #include "game/services/event_manager.hpp"
+#include "engine/objects.hpp"
 
 void AdsManager::Start() {
   isAvailabilityRV = false;
@@ -29,6 +31,8 @@ void AdsManager::RVAvaibilityChange(bool isReady) {
   isAvailabilityRV = isReady;
   engine::Log::Info(std::string("RVAvaibilityChange value: ") + (isReady ? "True" : "False"), this);
   if (!isReady) return;
+  // Found, not made: a level without the upgrade screen has nothing to refresh.
+  if (UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>()) upgrades->SetButtonAndCoinUI();
   EventManager::RVAvaible();
 }
 

@@ -1,0 +1,90 @@
+// AttackType1: the power-bar duel, the match mode that ships. The fighters take turns; each turn
+// is one combo of two or three moves. On the player's turn the needle swings and a press stops it:
+// the power (0 to 1) decides how many moves the combo has and how many the bot blocks, and through
+// the power curve how much damage the landing moves share. The bot's power is a random draw.
+// Between turns both fighters walk back to their start points and the camera may turn. When a
+// fighter dies the match ends as a victory or a defeat; a defeated player may be revived once for
+// one more turn by watching a rewarded video.
+//
+// A Singleton under the PunchManager (child 0). Reads the level (LevelManager), the player's
+// upgrades (UpgradeManager) and the tuning values; gates on GameManager's status.
+#pragma once
+
+#include <functional>
+
+#include "engine/animation_curve.hpp"
+#include "engine/ref.hpp"
+#include "engine/routine.hpp"
+#include "game/match/singleton.hpp"
+
+class CameraFollow;
+class CharacterMove;
+class PowerBar;
+
+// The bands of the power, shared by both fighters.
+struct PowerBand {
+  int comboCount;   // moves in the combo: 2, or 3 at the top band
+  int defendCount;  // moves the defender blocks: 1 in the low band
+  int howManyHit;   // moves that land: comboCount − defendCount
+};
+
+class AttackType1 : public Singleton<AttackType1> {
+ public:
+  using Singleton<AttackType1>::Singleton;
+
+  engine::Ref<CharacterMove> player;
+  engine::Ref<CharacterMove> bot;
+  engine::Ref<PowerBar> powerBar;
+  bool punchPlayer = true;    // whose turn it is: the player attacks first
+  bool oneTimeStart = false;  // the first attack of the match has happened
+  float levelTimeStart = 0;   // game time of the first attack
+  bool rotateCamera = false;  // turn the camera at every change of turn
+  engine::Ref<CameraFollow> cameraFollow;
+  float currentPowerPercente = 0;  // power curve value of the attack under way
+  int comboCount = 0;
+  int howManyHit = 1;
+  engine::AnimationCurve powerCurve;  // power (0..1) to power percentage
+
+  // The band of power p: [0, 0.45) two moves one blocked, [0.45, 0.81) two moves, else three.
+  static PowerBand Band(float p);
+  // The step function that suits the bands: 0, 0.4, 0.6, 0.8, 1.
+  static float CalculatePowerPercente(float power);
+
+  // The player's health and power from the upgrades, applied at once.
+  void UpgradeHealth();
+  void UpgradePower();
+  // The defeat screen's revival button (it passes its own object).
+  void OneMoreHit(engine::GameObject* oneMoreHitButton);
+
+  // True while a press would start the player's attack: the player's turn, the status WAIT, the
+  // needle swinging, no panel open, the pointer not over a button.
+  bool PlayerMayAttack() const;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void CalculateCombo();
+  engine::Routine CalculateComboRoutine(float power);
+  void PlayCombo();
+  void ChangeTurn(bool oneMoreHit);
+  void ChangeAttachTurn();
+  void GameOver();
+  bool EitherDown() const;
+
+  bool _needleSwinging = false;  // the player's turn has shown the swinging needle
+  int _turnCompletions = 0;
+  int _turnExpected = 0;
+};
+
+// PunchManager: picks the duel mode at scene start from the tuning value "Attack Type" by
+// activating that child of its object (0: the power-bar duel).
+class PunchManager : public engine::Component {
+ public:
+  using Component::Component;
+  int type = 0;
+  void Start() override;
+  // The start control of the sequence modes; the power-bar duel starts with a press on the ring.
+  void TapToStart();
+};
