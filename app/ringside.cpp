@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "Frames to run (screenshot: 60, headless: 3600, window: no limit)")
       ->check(CLI::Range(1, 10000000));
   app.add_flag("--headless", headless, "Play without a window");
+  render::DesktopOptions::Autoplay autoplay;
+  app.add_flag("--autoplay", autoplay.on, "Headless: a simulated player plays and narrates the matches");
+  app.add_option("--levels", autoplay.levels, "Autoplay: matches to play before quitting (0: no limit)")
+      ->check(CLI::Range(0, 100000));
+  app.add_option("--accuracy", autoplay.accuracy, "Autoplay: how near the needle's centre the presses land, 0..1")
+      ->check(CLI::Range(0.0, 1.0));
   app.add_option("--seed", seed, "Random seed (0 picks one)");
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
   Pylon::LaunchOptions launch;
@@ -73,7 +79,8 @@ int main(int argc, char** argv) {
   desktop.frames = frames;
   desktop.seed = seed;
   desktop.dataPath = dataPath;
-  desktop.headless = headless;
+  desktop.headless = headless || autoplay.on;
+  desktop.autoplay = autoplay;
   // The ad network draws its chances from the run's seed, so a seeded run fills the same way.
   if (seed != 0) launch.adNetwork.seed = static_cast<std::uint32_t>(seed);
   desktop.launch = launch;

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 #include "engine/world.hpp"
+#include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
 #include "render/audio_output.hpp"
 #include "render/desktop_host.hpp"
@@ -100,26 +103,68 @@ void LoadGame(engine::World& world, const DesktopOptions& options) {
   world.scenes().LoadScene(MainScene::kPreloaderIndex);
 }
 
+// Errors and warnings of an autoplayed run go to standard error, so the play-by-play on standard
+// output stays readable.
+class ProblemsToStderr final : public engine::LogSink {
+ public:
+  void Write(const engine::LogEntry& entry) override {
+    if (entry.level == engine::LogLevel::Info || entry.level == engine::LogLevel::Warning) return;
+    std::fprintf(stderr, "[%s] %s\n", std::string(engine::LogLevelName(entry.level)).c_str(), entry.message.c_str());
+  }
+};
+
+// A fresh folder for an autoplayed run without --data-dir, so it never plays on the player's save.
+std::string FreshDataFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ringside-autoplay-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
 int RunHeadless(const DesktopOptions& options) {
   engine::HeadlessHost host(kFixedStep);
-  std::string dataPath = options.dataPath.empty()
-                             ? DesktopHost::DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                             : options.dataPath;
+  const bool autoplay = options.autoplay.on;
+  std::string dataPath = options.dataPath;
+  if (dataPath.empty() && autoplay) {
+    dataPath = FreshDataFolder();
+    if (dataPath.empty()) {
+      engine::Log::Error("Autoplay: could not make a temporary data folder");
+      return 1;
+    }
+    std::printf("Autoplay plays in the fresh data folder %s\n", dataPath.c_str());
+  }
+  if (dataPath.empty()) dataPath = DesktopHost::DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   engine::FileSystem::Disk().CreateDirectories(dataPath);
   host.SetDataPath(dataPath);
   host.SetScreen({options.width, options.height, 160});
-  engine::World world(host, WorldSettings(options, dataPath));
+  engine::World::Settings settings = WorldSettings(options, dataPath);
+  ProblemsToStderr problems;
+  if (autoplay) settings.consoleLog = false;
+  engine::World world(host, settings);
+  if (autoplay) world.log().AddSink(&problems);
   auto answers = std::make_shared<sdk::ManualExecutor>();
   DesktopOptions headless = options;
   headless.launch.executor = answers;
   LoadGame(world, headless);
-  const int frames = options.frames > 0 ? options.frames : kHeadlessFrames;
-  for (int i = 0; i < frames && !world.quitRequested(); ++i) {
+  Autoplayer* player = nullptr;
+  if (autoplay) {
+    Autoplayer::Options play;
+    play.matches = std::max(0, options.autoplay.levels);
+    play.accuracy = options.autoplay.accuracy;
+    play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
+    player = Autoplayer::Start(world, play);
+  }
+  // An autoplayed run ends when the player has played its matches; the cap only stops a run that
+  // cannot end (ten hours of game time).
+  const int frames = options.frames > 0 ? options.frames : (autoplay ? 60 * 60 * 60 * 10 : kHeadlessFrames);
+  int i = 0;
+  for (; i < frames && !world.quitRequested(); ++i) {
     answers->RunAll();  // the SDKs answer between frames, as fast as the frames run
     WatchAdVideo(kFixedStep);
     world.Step();
   }
+  if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
   world.NotifyQuit();
+  if (autoplay) world.log().RemoveSink(&problems);
   engine::World::ClearCurrent();
   return 0;
 }
@@ -188,12 +233,13 @@ int RunDesktop(const DesktopOptions& options) {
       return 1;
     }
     if (opened == DesktopHost::OpenResult::NoVideo) {
-      engine::Log::Info("No display available; running the match headless.");
+      engine::Log::Info("No display available; the game plays itself headless.");
     } else {
       engine::Log::Info("No OpenGL ES 3 window (" + host->error() + "); running the match headless.");
     }
     DesktopOptions headless = options;
-    headless.dataPath = host->dataPath();
+    headless.autoplay.on = true;
+    // The player's own save is kept out of it unless a folder was named.
     host.reset();
     return RunHeadless(headless);
   }

@@ -1,6 +1,6 @@
 // DesktopRunner: runs the game on the desktop — the window and its main loop until the player
 // closes it, or a fixed number of frames on SDL's offscreen driver ending in a PNG of the last one,
-// or, where no video device can be opened, the game headless for a minute of game time. The
+// or, where no video device can be opened, the game headless with the autoplayer at the controls. The
 // `ringside` executable calls RunDesktop with its command-line options; the render tests call it
 // for screenshots.
 #pragma once
@@ -19,6 +19,12 @@ struct DesktopOptions {
   int seed = 0;                   // random seed; 0 picks one from the clock
   std::string dataPath;           // empty: the host's data folder
   bool headless = false;          // skip the window and run the game headless
+  // Headless: a simulated player plays the real scenes and narrates them.
+  struct Autoplay {
+    bool on = false;
+    int levels = 3;          // matches to play, then quit (0: until the frame limit)
+    double accuracy = 0.8;   // how near the needle's centre the presses land, 0..1
+  } autoplay;
   Pylon::LaunchOptions launch;    // how the stand-in services behave this run
 };
 

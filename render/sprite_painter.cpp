@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -87,6 +88,46 @@ std::array<vec2, 10> Star(vec2 c, float outer, float inner) {
     pts[size_t(i)] = c + vec2(std::cos(a), std::sin(a)) * r;
   }
   return pts;
+}
+
+// Distance to a stroked polyline of `points`, `r` texels thick on each side.
+float Stroke(vec2 p, const std::vector<vec2>& points, float r) {
+  float d = 1e9f;
+  for (size_t i = 1; i < points.size(); ++i) d = std::min(d, Capsule(p, points[i - 1], points[i], r));
+  return d;
+}
+
+// Points along an elliptic arc from angle `from` to `to` (degrees), appended to `out`.
+void Arc(std::vector<vec2>& out, vec2 c, vec2 radius, float from, float to, int steps = 14) {
+  for (int i = 0; i <= steps; ++i) {
+    float a = (from + (to - from) * float(i) / float(steps)) * kPi / 180.0f;
+    out.push_back(c + vec2(std::cos(a), std::sin(a)) * radius);
+  }
+}
+
+// The strokes of a multiplier "x2" to "x5", in a unit box (x right, y up, 0 to 1).
+std::vector<std::vector<vec2>> DigitStrokes(int digit) {
+  std::vector<std::vector<vec2>> strokes(1);
+  std::vector<vec2>& s = strokes[0];
+  switch (digit) {
+    case 2:
+      Arc(s, {0.5f, 0.72f}, {0.44f, 0.27f}, 155, -35);
+      s.push_back({0.03f, 0.0f});
+      s.push_back({0.98f, 0.0f});
+      break;
+    case 3:
+      Arc(s, {0.5f, 0.76f}, {0.40f, 0.24f}, 150, -90);
+      Arc(s, {0.5f, 0.27f}, {0.46f, 0.25f}, 90, -150);
+      break;
+    case 4:
+      s = {{0.74f, 0.0f}, {0.74f, 1.0f}, {0.0f, 0.3f}, {1.0f, 0.3f}};
+      break;
+    default:  // 5
+      s = {{0.94f, 1.0f}, {0.14f, 1.0f}, {0.08f, 0.56f}};
+      Arc(s, {0.47f, 0.32f}, {0.47f, 0.3f}, 140, -150);
+      break;
+  }
+  return strokes;
 }
 
 }  // namespace
@@ -246,6 +287,42 @@ void SpritePainter::Init(const FighterLooks& looks) {
                   vec4(1, 1, 1, 0.85f));
     }
     Add("hand", *cell);
+  }
+
+  {
+    // The victory screen's multiplier faces: a rosette in the multiplier's colour, the "x" and
+    // the digit in white over it, each with a dark rim so they read on any colour.
+    const std::pair<int, uint32_t> kinds[] = {{2, 0x43A047}, {3, 0xFB8C00}, {4, 0xE53935}, {5, 0x8E24AA}};
+    std::array<vec2, 32> rosette;
+    for (size_t i = 0; i < rosette.size(); ++i) {
+      float a = kPi / 2 + float(i) * kPi / 16;
+      float rr = i % 2 ? 55.0f : 63.0f;
+      rosette[i] = mid + vec2(std::cos(a), std::sin(a)) * rr;
+    }
+    for (const auto& [digit, colour] : kinds) {
+      const vec4 base = Hex(colour);
+      std::vector<std::vector<vec2>> strokes = DigitStrokes(digit);
+      for (auto& stroke : strokes) {
+        for (vec2& q : stroke) q = vec2(64, 38) + q * vec2(32, 50);
+      }
+      strokes.push_back({vec2(30, 38), vec2(54, 68)});
+      strokes.push_back({vec2(30, 68), vec2(54, 38)});
+      const auto glyphs = [&](vec2 p, float r) {
+        float d = 1e9f;
+        for (const auto& stroke : strokes) d = std::min(d, Stroke(p, stroke, r));
+        return d;
+      };
+      fresh().Paint([&](vec2 p) { return Polygon(p, rosette); }, Shade(base, 0.7f));
+      cell->Paint([&](vec2 p) { return Polygon(p, rosette) + 4; }, base);
+      cell->PaintShaded([&](vec2 p) { return Circle(p, mid, 46); },
+                        [&](vec2 p) { return Mix(Shade(base, 0.8f), Mix(base, white, 0.25f), p.y / 128.0f); });
+      cell->Paint([&](vec2 p) { return std::abs(Circle(p, mid, 46)) - 1.5f; }, vec4(1, 1, 1, 0.55f));
+      cell->Paint([&](vec2 p) { return glyphs(p, 10.5f); }, Shade(base, 0.45f));
+      cell->Paint([&](vec2 p) { return glyphs(p, 6.5f); }, white);
+      cell->Paint([&](vec2 p) { return Intersect(Ellipse(p, vec2(50, 92), vec2(20, 8)), Circle(p, mid, 44)); },
+                  vec4(1, 1, 1, 0.25f));
+      Add("x" + std::to_string(digit), *cell);
+    }
   }
 
   PaintPortrait(fresh(), nullptr);

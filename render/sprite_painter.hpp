@@ -1,13 +1,13 @@
 // SpritePainter: the UI's sprites, painted once on the CPU into one RGBA atlas when the renderer
 // starts — rounded bars, buttons and panels, coin, video icon, heart, fist, star, arrows, the
-// tapping hand, and a head portrait for every fighter look (face in the skin colour, hair in its
-// style, eyes, a ring in the glove colour). Shapes are drawn from distance functions, so every
-// edge is anti-aliased. The UiRenderer owns one, uploads pixels() and looks sprites up by the
+// tapping hand, the victory screen's multiplier badges "x2" to "x5", and a head portrait for
+// every fighter look (face in the skin colour, hair in its style, eyes, a ring in the glove
+// colour). Shapes are drawn from distance functions, so every edge is anti-aliased. The UiRenderer owns one, uploads pixels() and looks sprites up by the
 // names Image components carry.
 //
 // Most sprites are white where they should take the Image's colour (bars, buttons, panels,
 // arrows, the hand) and coloured where they have a colour of their own (coin, heart, star, fist,
-// portraits); a white Image colour shows them as painted.
+// multiplier badges, portraits); a white Image colour shows them as painted.
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,7 @@ void AdsProvider::Update() {
   }
 
   // Real time, so a missing video is asked for again even while an ad has stopped the game clock.
-  if (!available && InternetChecker::InternetAvailable() &&
+  if (!available && !_showInProgress && InternetChecker::InternetAvailable() &&
       engine::Time::realtimeSinceStartup() - _lastRVRequestTime > rvRefetchTime) {
     engine::Log::Warning("RV Refetch from Update!", this);
     RequestRewardedVideo();
@@ -109,6 +109,7 @@ void AdsProvider::OnRVReward() {
 void AdsProvider::OnRVClose(const std::string&) {
   AddToActionQueue([this] {
     AnalyticsSink::Send(_rewardReceived ? "rewarded_video_closed_reward" : "rewarded_video_closed_no_reward");
+    _showInProgress = false;
     InvokeRVClosed(_rewardReceived);
     RequestRewardedVideo();
     return true;
@@ -138,6 +139,7 @@ void AdsProvider::OnRVExpired(const std::string&) {
 void AdsProvider::OnRewardedVideoFailedToPlayEvent(const std::string&, const std::string& errorMsg) {
   engine::Log::Error("RV Failed To Play, error code: " + errorMsg, this);
   _rvIsReady = false;
+  _showInProgress = false;
   InvokeRVClosed(false);
   RequestRewardedVideo();
 }

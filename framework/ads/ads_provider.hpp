@@ -104,6 +104,11 @@ class AdsProvider : public engine::Component {
   bool _rewardReceived = false;
   // Real time since start-up of the last load request; the subclass sets it when it asks.
   float _lastRVRequestTime = 0;
+  // A video was handed to the network to show and has not closed or failed yet. No refetch is
+  // made meanwhile: a new request would replace (and so destroy) the ad on screen, and its caller
+  // would never hear the outcome. The subclass sets it when it shows; the close or the failure to
+  // show clears it.
+  bool _showInProgress = false;
 
  private:
   engine::Routine RetryAfterFailure();

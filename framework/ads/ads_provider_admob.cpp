@@ -83,6 +83,8 @@ void AdsProviderAdmob::InitRewardedVideo() {
 
 void AdsProviderAdmob::RequestRewardedVideo() {
   if (AdmobManager::isRewardedReady()) return;
+  // The ad on screen is the current one: replacing it would end the show without an outcome.
+  if (_showInProgress) return;
   _lastRVRequestTime = engine::Time::realtimeSinceStartup();
   AdmobManager::CreateAndLoadRewardedAd();
 }
@@ -99,6 +101,7 @@ void AdsProviderAdmob::ShowRV(const std::string& placement, ClosedCallback onClo
   if (_isInitialized && InternetChecker::InternetAvailable()) {
     if (AdmobManager::isRewardedReady()) {
       shown = true;
+      _showInProgress = true;
       AdmobManager::ShowRewardedAd();
     } else {
       InvokeRVClosed(false);

@@ -1,14 +1,366 @@
 #include "game/match/attack_type1.hpp"
 
-// --- to be filled in ---
-PowerBand AttackType1::Band(float) { return {2, 0, 2}; }
-float AttackType1::CalculatePowerPercente(float) { return 0; }
-void AttackType1::UpgradeHealth() {}
-void AttackType1::UpgradePower() {}
-void AttackType1::OneMoreHit(engine::GameObject*) {}
-bool AttackType1::PlayerMayAttack() const { return false; }
-void AttackType1::Start() {}
-void AttackType1::Update() {}
-void AttackType1::OnDestroy() {}
-void PunchManager::Start() {}
-void PunchManager::TapToStart() {}
+#include <string>
+#include <utility>
+
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/objects.hpp"
+#include "engine/random.hpp"
+#include "engine/time.hpp"
+#include "engine/transform.hpp"
+#include "game/arena/camera_follow.hpp"
+#include "game/debug/zorv_debugger.hpp"
+#include "game/match/character_move.hpp"
+#include "game/match/combos.hpp"
+#include "game/match/fighter_services.hpp"
+#include "game/match/game_manager.hpp"
+#include "game/match/level_manager.hpp"
+#include "game/match/power_bar.hpp"
+#include "game/match/unit_animator.hpp"
+#include "game/progression/upgrade_manager.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/services/event_manager.hpp"
+
+namespace {
+
+// The bar's caption on the player's turn.
+const glm::vec4 kAttackRed{1.0f, 0.16f, 0.12f, 1.0f};
+// Seconds of game time the damage readout shows before the player's combo, before the bot's
+// combo, and between the walk back and the bot's attack.
+constexpr float kReadoutSeconds = 1.0f;
+constexpr float kBotComboDelay = 0.2f;
+constexpr float kBotTurnDelay = 0.25f;
+// What a World without the upgrade screen plays with.
+constexpr float kStartingHealth = 100.0f;
+constexpr float kStartingPower = 35.0f;
+
+// Found, never made: a duel in a World without a match controller simply does not act.
+GameManager* Game() { return engine::Objects::FindObjectOfType<GameManager>(); }
+
+const Level* CurrentLevel() {
+  LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  return levels ? levels->current : nullptr;
+}
+
+float LevelSpeed() {
+  const Level* level = CurrentLevel();
+  return level ? level->speed : 1.0f;
+}
+
+// The store, settings and rating panels, which hold the press while open. None of them is in
+// the scene yet, so none is ever open.
+bool AnyPanelOpen() { return false; }
+
+}  // namespace
+
+PowerBand AttackType1::Band(float p) {
+  // The bounds are compared as floats, as the needle's power is one.
+  const int comboCount = (p >= 0.0f && p < 0.81f) ? 2 : 3;
+  const int defendCount = (p >= 0.0f && p < 0.45f) ? 1 : 0;
+  return {comboCount, defendCount, comboCount - defendCount};
+}
+
+float AttackType1::CalculatePowerPercente(float power) {
+  if (power >= 0.0f && power < 0.27f) return 0.0f;
+  if (power < 0.46f) return 0.4f;
+  if (power < 0.62f) return 0.6f;
+  if (power < 0.81f) return 0.8f;
+  return 1.0f;
+}
+
+float AttackType1::PowerPercente(float p) const {
+  return powerCurve.length() > 0 ? powerCurve.Evaluate(p) : CalculatePowerPercente(p);
+}
+
+void AttackType1::UpgradeHealth() {
+  CharacterMove* fighter = player.Get();
+  if (!fighter) return;
+  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  fighter->SetHealth(upgrades ? upgrades->playerHealth : kStartingHealth);
+}
+
+void AttackType1::UpgradePower() {
+  CharacterMove* fighter = player.Get();
+  if (!fighter) return;
+  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  fighter->powerMultiplier = upgrades ? upgrades->playerPower : kStartingPower;
+}
+
+bool AttackType1::PlayerMayAttack() const {
+  if (!punchPlayer || !_needleSwinging) return false;
+  GameManager* game = Game();
+  if (!game || game->status != GameStatus::WAIT) return false;
+  return !GameManager::IsPointerOverUIElement() && !AnyPanelOpen();
+}
+
+void AttackType1::Start() {
+  oneTimeStart = false;
+  if (!cameraFollow) cameraFollow = engine::Objects::FindObjectOfType<CameraFollow>();
+  rotateCamera = ZorvDebugger::Value<int>("Rotate Camera") == 1;
+
+  ShowPowerBar();
+
+  engine::Ref<AttackType1> self(this);
+  auto gameOver = [self] {
+    if (self) self->GameOver();
+  };
+  if (CharacterMove* p = player.Get()) _playerDied = p->onDie.Connect(gameOver);
+  if (CharacterMove* b = bot.Get()) _botDied = b->onDie.Connect(gameOver);
+
+  const Level* level = CurrentLevel();
+  if (!level) engine::Log::Warning("AttackType1: no current level; the fighters keep their own tuning", this);
+  if (CharacterMove* p = player.Get()) {
+    UpgradeHealth();
+    UpgradePower();
+    if (level) {
+      p->knockDownRatio = level->playerKnockDownRation;
+      p->standUpRatio = level->enemyStandUpRatio;
+    }
+  }
+  if (CharacterMove* b = bot.Get(); b && level) {
+    b->SetHealth(level->enemyHealth);
+    b->powerMultiplier = level->enemyPowerMultiplier;
+    b->knockDownRatio = level->enemyKnockDownRation;
+    b->standUpRatio = level->enemyStandUpRatio;
+  }
+
+  // The fighters' damage formula reads the attack under way from this duel.
+  FighterServices& services = FighterServices::Current();
+  services.currentPowerPercente = [self] { return self ? self->currentPowerPercente : 1.0f; };
+  services.howManyHit = [self] { return self ? self->howManyHit : 1; };
+  _ownsFighterHooks = true;
+}
+
+void AttackType1::Update() {
+  // Only a new press counts: a pointer held from before (or through the readout) never starts a
+  // second attack with the frozen needle.
+  if (engine::Input::GetMouseButtonDown(0) && PlayerMayAttack()) CalculateCombo();
+}
+
+void AttackType1::OnDestroy() {
+  _playerDied.Disconnect();
+  _botDied.Disconnect();
+  if (_ownsFighterHooks) {
+    if (engine::World* world = engine::World::Current()) {
+      FighterServices& services = world->Statics<FighterServices>();
+      services.currentPowerPercente = nullptr;
+      services.howManyHit = nullptr;
+    }
+    _ownsFighterHooks = false;
+  }
+}
+
+void AttackType1::ShowPowerBar() {
+  PowerBar* bar = powerBar.Get();
+  if (!bar) return;
+  bar->gameObject().SetActive(true);
+  bar->SetSpeed(LevelSpeed());
+  _needleSwinging = true;
+}
+
+bool AttackType1::EitherDown() const {
+  const CharacterMove* p = player.Get();
+  const CharacterMove* b = bot.Get();
+  if (!p || !b) return true;
+  return p->knockDown || p->isDead || b->knockDown || b->isDead;
+}
+
+void AttackType1::CalculateCombo() {
+  if (EitherDown()) return;
+  GameManager* game = Game();
+  if (!oneTimeStart) {
+    oneTimeStart = true;
+    levelTimeStart = engine::Time::time();
+    LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+    EventManager::LevelStarted(levels ? levels->levelIndex : 0);
+    if (game) game->GameStart.Invoke();
+  }
+  if (game) game->status = GameStatus::START;
+
+  float power = 0.0f;
+  if (punchPlayer) {
+    power = powerBar ? powerBar->Power() : 0.0f;
+  } else {
+    power = engine::Random::Range(0.0f, 1.0f);
+  }
+  StartRoutine(CalculateComboRoutine(power));
+}
+
+engine::Routine AttackType1::CalculateComboRoutine(float power) {
+  currentPowerPercente = PowerPercente(power);
+  const PowerBand band = Band(power);
+  howManyHit = band.howManyHit;
+  if (punchPlayer) {
+    _needleSwinging = false;
+    if (PowerBar* bar = powerBar.Get()) {
+      bar->SetSpeed(0);
+      bar->SetCurrentDamage(howManyHit, currentPowerPercente);
+    }
+    co_await engine::WaitSeconds{kReadoutSeconds};
+  } else {
+    co_await engine::WaitSeconds{kBotComboDelay};
+  }
+
+  if (punchPlayer) {
+    if (PowerBar* bar = powerBar.Get()) bar->gameObject().SetActive(false);
+  }
+  if (GameManager* game = Game(); game && game->updateButtons) game->updateButtons->SetActive(false);
+
+  CharacterMove* attacker = punchPlayer ? player.Get() : bot.Get();
+  CharacterMove* defender = punchPlayer ? bot.Get() : player.Get();
+  if (!attacker || !defender) co_return;
+  defender->defendCount = band.defendCount;
+  comboCount = band.comboCount;
+
+  Combos* combos = engine::Objects::FindObjectOfType<Combos>();
+  const std::vector<Combos::Combo>* table = nullptr;
+  if (combos) table = comboCount == 2 ? &combos->doubleHit : &combos->tripleHit;
+  if (!table || table->empty()) {
+    // Without a sequence there is no attack: the turn passes so the match goes on.
+    engine::Log::Error("AttackType1: no combo of " + std::to_string(comboCount) + " moves in the combo tables", this);
+    ChangeTurn(false);
+    co_return;
+  }
+  const Combos::Combo& entry = (*table)[std::size_t(engine::Random::Range(0, int(table->size())))];
+  attacker->Combo(comboCount, entry.combo);
+  PlayCombo();
+}
+
+void AttackType1::PlayCombo() {
+  CharacterMove* attacker = punchPlayer ? player.Get() : bot.Get();
+  if (!attacker) return;
+  engine::Ref<AttackType1> self(this);
+  attacker->Attack(
+      [self] {
+        if (self) self->PlayCombo();
+      },
+      [self] {
+        if (self) self->ChangeTurn(false);
+      },
+      0);
+}
+
+void AttackType1::ChangeTurn(bool oneMoreHit) {
+  GameManager* game = Game();
+  if (!game) return;
+  const GameStatus status = game->status;
+  if ((status == GameStatus::SUCCESS || status == GameStatus::FAIL) && !oneMoreHit) return;
+  if (status == GameStatus::WAIT) return;  // the turn is already changing
+  game->status = GameStatus::WAIT;
+
+  CharacterMove* p = player.Get();
+  CharacterMove* b = bot.Get();
+  if (p) p->readyForAttack = false;
+  if (b) b->readyForAttack = false;
+
+  _turnExpected = rotateCamera ? 3 : 2;
+  _turnCompletions = 0;
+  const int generation = ++_turnGeneration;
+  engine::Ref<AttackType1> self(this);
+  for (CharacterMove* fighter : {p, b}) {
+    if (!fighter) {
+      CountCompletion(generation);
+      continue;
+    }
+    fighter->MoveToStart([self, generation, f = engine::Ref<CharacterMove>(fighter)] {
+      if (f) {
+        f->knockDown = false;
+        f->readyForAttack = true;
+      }
+      if (self) self->CountCompletion(generation);
+    });
+  }
+  if (rotateCamera) {
+    if (CameraFollow* camera = cameraFollow.Get()) {
+      camera->Turn([self, generation] {
+        if (self) self->CountCompletion(generation);
+      });
+    } else {
+      CountCompletion(generation);
+    }
+  }
+}
+
+void AttackType1::CountCompletion(int generation) {
+  if (generation != _turnGeneration) return;
+  if (++_turnCompletions == _turnExpected) ChangeAttachTurn();
+}
+
+void AttackType1::ChangeAttachTurn() {
+  if (EitherDown()) return;  // the duel ends here; the game-over handler decides
+  punchPlayer = !punchPlayer;
+  if (!punchPlayer) {
+    engine::Ref<AttackType1> self(this);
+    auto botAttack = [self] {
+      if (self) self->CalculateCombo();
+    };
+    if (GameManager* game = Game()) game->WaitRun(kBotTurnDelay, botAttack);
+    return;
+  }
+  if (PowerBar* bar = powerBar.Get()) {
+    bar->SetText("ATTACK", kAttackRed);
+    ShowPowerBar();
+    bar->ResetAnimaion();
+  }
+}
+
+void AttackType1::GameOver() {
+  GameManager* game = Game();
+  if (!game) return;
+  if (punchPlayer) {
+    game->Success();
+  } else {
+    game->Fail();
+  }
+}
+
+void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
+  AdsManager* ads = engine::Objects::FindObjectOfType<AdsManager>();
+  if (!ads || !ads->isAvailabilityRV) {
+    engine::Log::Info("OneMoreHit Bastı ama reklam yok!", this);
+    return;
+  }
+  engine::Ref<AttackType1> self(this);
+  engine::Ref<engine::GameObject> button(oneMoreHitButton);
+  ads->ShowRewarded(
+      [self, button] {
+        if (!self) return;
+        CharacterMove* p = self->player.Get();
+        CharacterMove* b = self->bot.Get();
+        if (p) {
+          if (UnitAnimator* driver = p->animator.Get()) driver->OneMoreTimeWakeUp();
+          p->isDead = false;
+        }
+        if (CameraFollow* camera = self->cameraFollow.Get()) camera->OneMoreHit();
+        GameManager* game = Game();
+        if (game) {
+          if (game->startPanel) game->startPanel->SetActive(true);
+          if (game->failPanel) game->failPanel->SetActive(false);
+        }
+        for (CharacterMove* fighter : {p, b}) {
+          if (fighter && fighter->animator) fighter->animator->SetIdle();
+        }
+        if (button) button->SetActive(false);
+        self->ChangeTurn(true);
+        EventManager::OneMoreHit();
+      },
+      [] {
+        if (GameManager* game = Game()) game->RestartLevel(false);
+      });
+}
+
+void PunchManager::Start() {
+  const int modes = transform().childCount();
+  type = ZorvDebugger::Value<int>("Attack Type");
+  if (type < 0 || type >= modes) {
+    engine::Log::Error("PunchManager: \"Attack Type\" " + std::to_string(type) + " names no duel mode; using 0", this);
+    type = 0;
+  }
+  if (engine::Transform* mode = transform().GetChild(type)) mode->gameObject().SetActive(true);
+}
+
+void PunchManager::TapToStart() {
+  if (type == 0) return;  // the power-bar duel starts with a press on the ring
+  engine::Log::Warning("PunchManager: duel mode " + std::to_string(type) + " has no sequence to start", this);
+}

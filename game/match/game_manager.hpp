@@ -91,7 +91,8 @@ class GameManager : public Singleton<GameManager> {
   void CollectCoinEventControl();
   // The victory screen's multiplier button.
   void MultiplierButtonPressed();
-  // The multiplier the victory screen shows now (the second character of multiplierText).
+  // The multiplier the victory screen shows now (the second character of multiplierText); 1, with
+  // an error line, for a text that is not "x" and a digit.
   int ShownMultiplier() const;
 
   // The result screens, started 3 s after the end of the match.
@@ -104,4 +105,9 @@ class GameManager : public Singleton<GameManager> {
   void HideAllPanel();
   // Reloads the main scene (the active one).
   static void ReloadScene();
+  // Starts leaving the level; false (with a warning) when an exit is already under way.
+  bool BeginExit(const char* exit);
+
+  // An exit (next level or replay) has begun; the reload that ends it makes a new controller.
+  bool _leaving = false;
 };

@@ -7,9 +7,11 @@
 #include <functional>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/game_object.hpp"
+#include "engine/rect_transform.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/text.hpp"
@@ -29,6 +31,9 @@ class CoinMoveManager : public Singleton<CoinMoveManager> {
   void MoveCoins(glm::vec3 globalStartPos, glm::vec3 globalTargetPos, engine::Ref<engine::Text> coinText,
                  int startValue, int targetValue, std::function<void()> moveDoneAction);
 
+  // Moves `rect` (keeping its anchors and size) so that its pivot sits on screen pixel `pixel`.
+  static void PlaceOnScreen(engine::RectTransform& rect, glm::vec2 pixel);
+
   // True while a flight is under way.
   bool flying() const { return _flying; }
 
@@ -37,6 +42,8 @@ class CoinMoveManager : public Singleton<CoinMoveManager> {
  private:
   engine::Routine Flight(glm::vec3 start, glm::vec3 target, engine::Ref<engine::Text> coinText, int startValue,
                          int targetValue, std::function<void()> done);
+  engine::Routine Launch(engine::Ref<engine::Text> coinText, int startValue, int targetValue,
+                         std::function<void()> done);
   engine::Routine CoinFlight(int i, engine::Ref<engine::Text> coinText, int startValue, int targetValue,
                              std::function<void()> lastLanded);
 

@@ -11,6 +11,9 @@ class CharacterMove;
 
 namespace DuelBuilder {
 
+// The needle's swing: a looping clip driven by the float "speed", restarted by the trigger "reset".
+inline constexpr const char* kPowerBarController = "animation/power_bar.json";
+
 // Builds the duel for `player` and `bot`; the power bar hangs under `cameraObject`.
 AttackType1* Build(engine::World& world, CharacterMove* player, CharacterMove* bot, CameraFollow* follow,
                    engine::GameObject* cameraObject);

@@ -1,8 +1,297 @@
 #include "game/scenes/match_screens.hpp"
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animator.hpp"
+#include "engine/button.hpp"
+#include "engine/camera.hpp"
+#include "engine/image.hpp"
+#include "engine/objects.hpp"
+#include "engine/particle_system.hpp"
+#include "engine/ref.hpp"
+#include "engine/text.hpp"
+#include "engine/world.hpp"
+#include "game/arena/fighter_model.hpp"
+#include "game/match/attack_type1.hpp"
+#include "game/match/game_manager.hpp"
+#include "game/progression/coin_move_manager.hpp"
+#include "game/progression/upgrade_manager.hpp"
+#include "game/scenes/ui_builder.hpp"
+
+void IconPulse::LateUpdate() {
+  auto* animator = gameObject().GetComponent<engine::Animator>();
+  const float depth = animator && animator->enabled() ? transform().localPosition().z : 0.0f;
+  transform().SetLocalScale(glm::vec3(1.0f + depth, 1.0f + depth, 1.0f));
+}
+
 namespace MatchScreens {
 
-// --- to be filled in ---
-void Build(engine::World&, engine::GameObject&, GameManager*, UpgradeManager*, CoinMoveManager*, AttackType1*) {}
+namespace {
+
+using ui::Layout;
+
+const glm::vec4 kWhite{1, 1, 1, 1};
+const glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1};
+const glm::vec4 kCard{0.05f, 0.05f, 0.09f, 0.8f};
+const glm::vec4 kShadow{0, 0, 0, 0.55f};
+constexpr int kFlightCoins = 10;
+
+// A title with a drop shadow: the shadow text sits a little down and right, under it.
+engine::Text* MakeTitle(engine::GameObject& parent, const std::string& name, float y, const std::string& text,
+                        glm::vec4 color) {
+  ui::MakeText(parent, name + "Shadow", Layout::At({0.5f, 0.5f}, {8, y - 8}, {1000, 200}), text, 150, kShadow);
+  return ui::MakeText(parent, name, Layout::At({0.5f, 0.5f}, {0, y}, {1000, 200}), text, 150, color);
+}
+
+// A balance display: a coin and the number, right-aligned at the panel's top right. Answers the
+// text; `coin` gets the coin's rectangle (the coin flight's target).
+engine::Text* MakeBalance(engine::GameObject& parent, const std::string& name, engine::RectTransform** coin) {
+  engine::RectTransform* box = ui::MakeRect(parent, name, Layout::At({1, 1}, {-40, -320}, {360, 100}));
+  engine::GameObject& b = box->gameObject();
+  ui::MakeImage(b, "Back", Layout::Fill(), "bar", kCard);
+  engine::Image* icon = ui::MakeImage(b, "Coin", Layout::At({0, 0.5f}, {6, 0}, {88, 88}), "coin", kWhite);
+  if (coin) *coin = &icon->rectTransform();
+  return ui::MakeText(b, "Amount", Layout::At({1, 0.5f}, {-30, 0}, {240, 90}), "0", 60, kWhite,
+                      engine::TextAnchor::MiddleRight);
+}
+
+// The reward of a result screen: a card with a coin and the amount. Answers the amount's text;
+// `coin` gets the coin's rectangle (the coin flight's start).
+engine::Text* MakeReward(engine::GameObject& parent, float y, engine::RectTransform** coin) {
+  engine::RectTransform* card = ui::MakeRect(parent, "Reward", Layout::At({0.5f, 0.5f}, {0, y}, {620, 220}));
+  engine::GameObject& c = card->gameObject();
+  ui::MakeImage(c, "Back", Layout::Fill(), "panel", kCard);
+  engine::Image* icon = ui::MakeImage(c, "Coin", Layout::At({0.5f, 0.5f}, {-150, 0}, {140, 140}), "coin", kWhite);
+  if (coin) *coin = &icon->rectTransform();
+  return ui::MakeText(c, "Amount", Layout::At({0.5f, 0.5f}, {70, 0}, {320, 150}), "0", 110, kGold,
+                      engine::TextAnchor::MiddleLeft);
+}
+
+// One upgrade button: background, caption, pulsing icon, and the price with a coin or a video
+// icon in front of it (UpgradeManager shows one of the two).
+void BuildUpgradeButton(engine::World& world, engine::GameObject& group, const std::string& name, float x,
+                        const std::string& caption, const std::string& iconSprite, glm::vec4 color,
+                        UpgradeButton& record, engine::Text*& captionText) {
+  engine::Image* back = ui::MakeImage(group, name, Layout::At({0.5f, 0.5f}, {x, 0}, {200, 240}), "button", color, true);
+  engine::GameObject& b = back->gameObject();
+  record.button = b.AddComponent<engine::Button>();
+  captionText = ui::MakeText(b, "Caption", Layout::At({0.5f, 1}, {0, -14}, {196, 56}), caption, 40, kWhite);
+  // The caption grows with the count ("Health (12)"); it shrinks to fit rather than spill out.
+  captionText->SetResizeTextForBestFit(true);
+  captionText->SetResizeTextMinSize(24);
+  captionText->SetResizeTextMaxSize(40);
+  record.text = captionText;
+
+  engine::Image* icon = ui::MakeImage(b, "Icon", Layout::At({0.5f, 0.5f}, {0, 12}, {100, 100}), iconSprite, kWhite);
+  auto* animator = icon->gameObject().AddComponent<engine::Animator>();
+  animator->SetController(FighterModel::Controller(world, kIconPulseController));
+  icon->gameObject().AddComponent<IconPulse>();
+  record.icon = icon;
+
+  engine::RectTransform* price = ui::MakeRect(b, "Price", Layout::At({0.5f, 0}, {0, 14}, {180, 60}));
+  engine::GameObject& p = price->gameObject();
+  record.coinImage = ui::MakeImage(p, "Coin", Layout::At({0, 0.5f}, {4, 0}, {54, 54}), "coin", kWhite);
+  record.rewardedImage = ui::MakeImage(p, "Video", Layout::At({0, 0.5f}, {0, 0}, {66, 52}), "video", kWhite);
+  record.rewardedImage->gameObject().SetActive(false);
+  record.costText = ui::MakeText(p, "Cost", Layout::At({1, 0.5f}, {-2, 0}, {120, 60}), "50", 46, kWhite,
+                                 engine::TextAnchor::MiddleRight);
+  record.costText->SetResizeTextForBestFit(true);
+  record.costText->SetResizeTextMinSize(24);
+  record.costText->SetResizeTextMaxSize(46);
+}
+
+// An upgrade's burst. Particles are drawn with the 3D scene, so it rides on the main camera, low
+// in its view, where the button sits on screen.
+engine::ParticleSystem* MakeUpgradeFx(engine::World& world, const std::string& name, float x) {
+  // Looked up by tag: while the scene is being built the camera has not woken up yet.
+  engine::Camera* camera = nullptr;
+  for (engine::GameObject* go : world.gameObjects()) {
+    if (go->CompareTag("MainCamera") && (camera = go->GetComponent<engine::Camera>())) break;
+  }
+  if (!camera) return nullptr;
+  engine::GameObject* go = world.CreateGameObject(name, &camera->gameObject());
+  go->transform().SetLocalPosition({x, -0.4f, 2.2f});
+  auto* fx = go->AddComponent<engine::ParticleSystem>();
+  fx->preset = "confetti";
+  fx->duration = 0.25f;
+  fx->startLifetime = 0.9f;
+  fx->loop = false;
+  fx->playOnAwake = false;
+  return fx;
+}
+
+void BuildUpgrades(engine::World& world, engine::GameObject& screen, GameManager* gameManager,
+                   UpgradeManager* upgrades) {
+  // Above the "TAP TO FIGHT" backdrop of the start panel, out at the screen's edges so the
+  // ring's canvas between the fighters stays in view.
+  engine::RectTransform* group = ui::MakeRect(screen, "UpgradeButtons", Layout::At({0.5f, 0}, {0, 650}, {1060, 240}));
+  engine::GameObject& g = group->gameObject();
+  engine::Text* healthCaption = nullptr;
+  engine::Text* powerCaption = nullptr;
+  UpgradeButton health, power;
+  BuildUpgradeButton(world, g, "HealthButton", -430, "Health ", "heart", {0.86f, 0.24f, 0.3f, 1}, health,
+                     healthCaption);
+  BuildUpgradeButton(world, g, "PowerButton", 430, "Power ", "fist", {0.98f, 0.58f, 0.12f, 1}, power,
+                     powerCaption);
+  // GameManager shows the group at the first frame; the duel hides it at the first attack.
+  g.SetActive(false);
+  if (gameManager) gameManager->updateButtons = &g;
+
+  engine::Text* balance = MakeBalance(screen, "Balance", nullptr);
+  if (!upgrades) return;
+  health.button->onClick.Add([upgrades = engine::Ref<UpgradeManager>(upgrades)] {
+    if (upgrades) upgrades->UpgradeHealth();
+  });
+  power.button->onClick.Add([upgrades = engine::Ref<UpgradeManager>(upgrades)] {
+    if (upgrades) upgrades->UpgradePower();
+  });
+  upgrades->health = health;
+  upgrades->power = power;
+  upgrades->healthText = healthCaption;
+  upgrades->powerText = powerCaption;
+  upgrades->playerCoinText = balance;
+  upgrades->healthUpgradeFx = MakeUpgradeFx(world, "HealthUpgradeFx", -0.55f);
+  upgrades->powerUgradeFx = MakeUpgradeFx(world, "PowerUpgradeFx", 0.55f);
+}
+
+void BuildVictory(engine::GameObject& screen, GameManager* gm) {
+  engine::RectTransform* panel = ui::MakeRect(screen, "SuccessPanel", Layout::Fill());
+  engine::GameObject& p = panel->gameObject();
+  // The backdrop catches the taps that would otherwise reach the ring.
+  ui::MakeImage(p, "Backdrop", Layout::Fill(), "", {0.02f, 0.03f, 0.08f, 0.82f}, true);
+  MakeTitle(p, "Title", 430, "VICTORY", kGold);
+  engine::RectTransform* rewardCoin = nullptr;
+  engine::Text* reward = MakeReward(p, 190, &rewardCoin);
+  engine::RectTransform* balanceCoin = nullptr;
+  engine::Text* balance = MakeBalance(p, "Balance", &balanceCoin);
+
+  // The multiplier button: its face is the badge of the multiplier on offer; the video icon sits
+  // on its corner and the caption under it names the multiplier again.
+  engine::Image* face = ui::MakeImage(p, "MultiplierButton", Layout::At({0.5f, 0.5f}, {0, -150}, {320, 320}),
+                                      gm ? gm->x2Image : "x2", kWhite, true);
+  face->SetPreserveAspect(true);
+  engine::Button* multiplier = face->gameObject().AddComponent<engine::Button>();
+  engine::Image* ad = ui::MakeImage(face->gameObject(), "Video", Layout::At({1, 1}, {10, 0}, {120, 96}), "video",
+                                    kWhite);
+  engine::RectTransform* caption = ui::MakeRect(face->gameObject(), "Caption",
+                                                Layout::At({0.5f, 0}, {0, -110}, {420, 90}));
+  // A raycast target, so a tap on the caption presses the button too.
+  ui::MakeImage(caption->gameObject(), "Back", Layout::Fill(), "bar", {0.16f, 0.68f, 0.3f, 1}, true);
+  ui::MakeText(caption->gameObject(), "Claim", Layout::At({0.5f, 0.5f}, {-80, 0}, {240, 80}), "CLAIM", 54, kWhite,
+               engine::TextAnchor::MiddleRight);
+  engine::Text* multiplierText = ui::MakeText(caption->gameObject(), "Multiplier",
+                                              Layout::At({0.5f, 0.5f}, {124, 0}, {140, 80}), "x2", 60, kGold,
+                                              engine::TextAnchor::MiddleLeft);
+
+  engine::Image* noThanksBack = ui::MakeImage(p, "NoThanksButton", Layout::At({0.5f, 0.5f}, {0, -560}, {420, 110}),
+                                              "bar", {0, 0, 0, 0.35f}, true);
+  ui::MakeText(noThanksBack->gameObject(), "Label", Layout::Fill(), "No, Thanks", 54, {0.85f, 0.85f, 0.9f, 1});
+  engine::Button* noThanks = noThanksBack->gameObject().AddComponent<engine::Button>();
+  // SuccessPanelRoutine shows it after the countdown (at once without a video).
+  noThanksBack->gameObject().SetActive(false);
+
+  p.SetActive(false);
+  if (!gm) return;
+  engine::Ref<GameManager> game(gm);
+  multiplier->onClick.Add([game] {
+    if (game) game->MultiplierButtonPressed();
+  });
+  noThanks->onClick.Add([game] {
+    if (game) game->NextLevel(1);
+  });
+  gm->successPanel = &p;
+  gm->levelCoinText = reward;
+  gm->successPlayerCoinText = balance;
+  gm->successCoinStartTransform = rewardCoin;
+  gm->successCoinTargetTransform = balanceCoin;
+  gm->coinMultiplierImage = face;
+  gm->adImage = ad;
+  gm->multiplierText = multiplierText;
+  gm->noThanksButtonObject = &noThanksBack->gameObject();
+}
+
+void BuildDefeat(engine::GameObject& screen, GameManager* gm, AttackType1* duel) {
+  engine::RectTransform* panel = ui::MakeRect(screen, "FailPanel", Layout::Fill());
+  engine::GameObject& p = panel->gameObject();
+  ui::MakeImage(p, "Backdrop", Layout::Fill(), "", {0.1f, 0.02f, 0.03f, 0.82f}, true);
+  MakeTitle(p, "Title", 430, "DEFEAT", {0.95f, 0.28f, 0.24f, 1});
+  engine::RectTransform* rewardCoin = nullptr;
+  engine::Text* reward = MakeReward(p, 190, &rewardCoin);
+  engine::RectTransform* balanceCoin = nullptr;
+  engine::Text* balance = MakeBalance(p, "Balance", &balanceCoin);
+
+  // The revival: a green button with the video icon.
+  const Layout buttonPlace = Layout::At({0.5f, 0.5f}, {0, -130}, {680, 190});
+  engine::Image* hitBack = ui::MakeImage(p, "OneMoreHitButton", buttonPlace, "button", {0.2f, 0.72f, 0.3f, 1}, true);
+  engine::GameObject& hit = hitBack->gameObject();
+  engine::Button* hitButton = hit.AddComponent<engine::Button>();
+  ui::MakeImage(hit, "Video", Layout::At({0, 0.5f}, {36, 6}, {110, 88}), "video", kWhite);
+  ui::MakeText(hit, "Label", Layout::At({0.5f, 0.5f}, {66, 6}, {500, 110}), "ONE MORE HIT", 60, kWhite);
+
+  // The plain way out, in the same parent and anchors as the revival so GameManager can move it
+  // into the revival's place: background Image on the object itself, the caption its one Text.
+  Layout retryPlace = buttonPlace;
+  retryPlace.position = {0, -400};
+  retryPlace.size = {520, 150};
+  engine::Image* retryBack = ui::MakeImage(p, "RetryButton", retryPlace, "button", {0.22f, 0.5f, 0.95f, 1}, true);
+  engine::GameObject& retry = retryBack->gameObject();
+  engine::Button* retryButton = retry.AddComponent<engine::Button>();
+  engine::Text* retryLabel =
+      ui::MakeText(retry, "Label", Layout::At({0.5f, 0.5f}, {0, 6}, {500, 110}), "RETRY", 62, kWhite);
+  // Takes the taps while the background is switched off ("No, Thanks" is shown as bare text).
+  retryLabel->SetRaycastTarget(true);
+
+  p.SetActive(false);
+  if (!gm) return;
+  engine::Ref<GameManager> game(gm);
+  hitButton->onClick.Add([duel = engine::Ref<AttackType1>(duel), button = engine::Ref<engine::GameObject>(&hit)] {
+    AttackType1* target = duel ? duel.Get() : engine::Objects::FindObjectOfType<AttackType1>();
+    if (target && button) target->OneMoreHit(button.Get());
+  });
+  retryButton->onClick.Add([game] {
+    if (game) game->RestartLevel(false);
+  });
+  gm->failPanel = &p;
+  gm->failCoinText = reward;
+  gm->failPlayerCoinText = balance;
+  gm->failCoinStartTransform = rewardCoin;
+  gm->failCoinTargetTransform = balanceCoin;
+  gm->oneMoreHitButton = &hit;
+  gm->retryButton = &retry;
+}
+
+void BuildCoinFlight(engine::GameObject& screen, CoinMoveManager* coins) {
+  // Coins are anchored at the layer's bottom left, so their anchored positions are plain canvas
+  // coordinates of the screen.
+  engine::RectTransform* layer = ui::MakeRect(screen, "CoinFlight", Layout::Fill());
+  std::vector<engine::Ref<engine::GameObject>> images;
+  for (int i = 0; i < kFlightCoins; ++i) {
+    engine::Image* coin = ui::MakeImage(layer->gameObject(), "Coin" + std::to_string(i),
+                                        Layout::At({0, 0}, {0, 0}, {96, 96}), "coin", kWhite);
+    coin->rectTransform().SetPivot({0.5f, 0.5f});
+    coin->gameObject().SetActive(false);
+    images.emplace_back(&coin->gameObject());
+  }
+  // Last child of the canvas: over every screen, so nothing is pressed while the coins fly.
+  engine::Image* blocker = ui::MakeImage(screen, "CoinBlocker", Layout::Fill(), "", {0, 0, 0, 0}, true);
+  blocker->gameObject().SetActive(false);
+  if (!coins) return;
+  coins->coinImages = std::move(images);
+  coins->blocker = &blocker->gameObject();
+  coins->moveSpeed = 1.5f;
+  coins->radius = 120;
+}
+
+}  // namespace
+
+void Build(engine::World& world, engine::GameObject& screen, GameManager* gameManager, UpgradeManager* upgrades,
+           CoinMoveManager* coins, AttackType1* duel) {
+  BuildUpgrades(world, screen, gameManager, upgrades);
+  BuildVictory(screen, gameManager);
+  BuildDefeat(screen, gameManager, duel);
+  BuildCoinFlight(screen, coins);
+}
 
 }  // namespace MatchScreens

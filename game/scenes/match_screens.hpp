@@ -4,8 +4,16 @@
 // (one more hit, then "No, Thanks" or "RETRY"), the coin images and the blocker of the coin flight.
 // It wires the widgets into GameManager, UpgradeManager and CoinMoveManager and the buttons to
 // their handlers.
+//
+// Layout, in canvas units of the 1080 × 1920 reference screen, bottom to top of the draw order:
+// the upgrade buttons (health left, power right) above "TAP TO FIGHT", the balance under the bot's
+// health bar, the victory and the defeat screens (hidden; GameManager opens them), the coin-flight
+// layer and, last of all, its full-screen blocker. The retry button of the defeat screen carries
+// its background Image on its own object and its caption as its only Text child, which also takes
+// the taps while GameManager has the background switched off.
 #pragma once
 
+#include "engine/component.hpp"
 #include "engine/game_object.hpp"
 
 class AttackType1;
@@ -15,8 +23,21 @@ class UpgradeManager;
 
 namespace MatchScreens {
 
+// The upgrade icons' pulse, as content: one looping clip.
+inline constexpr const char* kIconPulseController = "animation/upgrade_icon.json";
+
 // Builds the screens under the match canvas `screen` (whose start panel GameManager already holds).
 void Build(engine::World& world, engine::GameObject& screen, GameManager* gameManager, UpgradeManager* upgrades,
            CoinMoveManager* coins, AttackType1* duel);
 
 }  // namespace MatchScreens
+
+// IconPulse: shows an upgrade icon's pulse. UI layout ignores a rectangle's local position, and
+// clips key positions and rotations only, so the pulse clip keys the icon's local depth (z) and
+// this turns it into the icon's scale, 1 + z, after the animators have run. While the icon's
+// Animator is switched off (the upgrade cannot be had) the icon rests at its own size.
+class IconPulse : public engine::Component {
+ public:
+  using Component::Component;
+  void LateUpdate() override;
+};

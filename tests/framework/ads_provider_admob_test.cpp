@@ -137,6 +137,19 @@ TEST_F(AdmobProviderTest, AWatchedVideoRewardsOnceWithItsEventsAndStopsTheClockM
   engine::Time::SetTimeScale(1);
 }
 
+TEST_F(AdmobProviderTest, AShowLongAfterTheLastRequestIsNotReplacedByARefetch) {
+  Start();
+  Pump(3);
+  tw.StepSeconds(Pylon::AdsProvider::rvRefetchTime + 5);  // the loaded ad waits; its request is old
+  std::vector<bool> outcomes;
+  provider->ShowRV("", [&](bool rewarded) { outcomes.push_back(rewarded); }, std::nullopt, std::nullopt);
+  // While it shows, the provider is not available and the last request is long past: a refetch
+  // here would destroy the ad on screen and the caller would never hear back.
+  Pump(12);
+  EXPECT_EQ(outcomes, std::vector<bool>{true});
+  EXPECT_FALSE(log.Contains(LogLevel::Warning, "RV Refetch from Update!"));
+}
+
 TEST_F(AdmobProviderTest, OutcomesWithoutTheReward) {
   struct Case {
     const char* name;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/game/fixed_remote_config.hpp"
+
 #include <map>
 #include <string>
 
@@ -18,15 +20,6 @@ using engine::LogLevel;
 using engine::testing::LogCapture;
 using engine::testing::TestWorld;
 
-class FixedRemoteConfig : public Pylon::BaseRemoteConfigProvider {
- public:
-  std::map<std::string, std::string, std::less<>> remote;
-  std::optional<std::string> GetParameter(std::string_view key) override {
-    auto it = remote.find(key);
-    if (it != remote.end()) return it->second;
-    return BaseRemoteConfigProvider::GetParameter(key);
-  }
-};
 
 class GameParametersTest : public ::testing::Test {
  protected:

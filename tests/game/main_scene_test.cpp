@@ -9,7 +9,9 @@
 #include "engine/testing/test_world.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/match/character_move.hpp"
+#include "game/match/attack_type1.hpp"
 #include "game/match/combos.hpp"
+#include "game/match/fighter_services.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/scenes/main_scene.hpp"
@@ -54,8 +56,13 @@ TEST_F(MainSceneTest, AMatchPlayedComboByComboEndsWithOnDieAfterTheSwing) {
   GameManager* game = GameManager::Instance();
   Combos* combos = Combos::Instance();
   ASSERT_FALSE(combos->tripleHit.empty());
-  // Without the duel every landing move counts at full power; a low multiplier makes it a match
-  // of several turns.
+  // The test plays the fighters itself: the duel steps aside and every landing move counts at
+  // full power; a low multiplier makes it a match of several turns.
+  AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>();
+  ASSERT_NE(duel, nullptr);
+  duel->gameObject().SetActive(false);
+  FighterServices::Current().currentPowerPercente = [] { return 1.0f; };
+  FighterServices::Current().howManyHit = [] { return 1; };
   player->powerMultiplier = 6;
   bot->powerMultiplier = 6;
   player->SetHealth(100);

@@ -62,7 +62,7 @@ TEST_F(NoVideoDevice, RunsTheGameHeadlessAfterOneLine) {
   const int code = render::RunDesktop(options);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
-  EXPECT_NE(out.find("No display available; running the match headless.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("No display available; the game plays itself headless.\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("GL renderer"), std::string::npos) << out;
   // The headless game ran and saved its preferences where it was told.
   EXPECT_FALSE(std::filesystem::is_empty(dir_));
@@ -81,7 +81,7 @@ TEST_F(NoVideoDevice, AnInvisibleFallbackDriverCountsAsNoDisplay) {
   const int code = render::RunDesktop(options);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
-  EXPECT_NE(out.find("No display available; running the match headless.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("No display available; the game plays itself headless.\n"), std::string::npos) << out;
 }
 
 TEST_F(NoVideoDevice, AScreenshotFailsRatherThanWritingNothing) {

@@ -1,0 +1,295 @@
+#include "game/scenes/autoplayer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "engine/application.hpp"
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
+#include "engine/input.hpp"
+#include "engine/objects.hpp"
+#include "engine/prefs.hpp"
+#include "engine/rect_transform.hpp"
+#include "engine/time.hpp"
+#include "engine/world.hpp"
+#include "game/match/attack_type1.hpp"
+#include "game/match/character_move.hpp"
+#include "game/match/game_manager.hpp"
+#include "game/match/health_bar.hpp"
+#include "game/match/level_manager.hpp"
+#include "game/match/power_bar.hpp"
+#include "game/progression/upgrade_manager.hpp"
+#include "sdk/gma/mobile_ads.hpp"
+
+namespace {
+
+bool Usable(const engine::GameObject* object) {
+  if (!object || !object->activeInHierarchy()) return false;
+  const auto* button = const_cast<engine::GameObject*>(object)->GetComponent<engine::Button>();
+  return button && button->interactable();
+}
+
+std::string Health(const CharacterMove* fighter) {
+  if (!fighter || !fighter->healthBar) return "?";
+  const HealthBar* bar = fighter->healthBar.Get();
+  return fmt::format("{:.0f}/{:.0f}", std::max(0.0f, bar->currentHealth), bar->maxHeath);
+}
+
+int LevelNumber() {
+  const LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  return (levels ? levels->levelIndex : 0) + 1;
+}
+
+}  // namespace
+
+Autoplayer* Autoplayer::Start(engine::World& world, const Options& options) {
+  engine::GameObject* object = world.CreateGameObject("Autoplayer");
+  engine::Objects::DontDestroyOnLoad(object);
+  auto* player = object->AddComponent<Autoplayer>();
+  player->options = options;
+  return player;
+}
+
+std::string Autoplayer::SummaryLine() const {
+  const Summary& s = _summary;
+  return fmt::format(
+      "Autoplay: {} matches, {} won, {} lost, {} revivals; {} presses, {} blocks, {} knock-downs; {} videos "
+      "watched, {} declined; {} upgrades; now at level {} with {} coins",
+      s.matches, s.victories, s.defeats, s.revivals, s.presses, s.blocks, s.knockDowns, s.videosWatched,
+      s.videosDeclined, s.upgrades, s.levelReached, s.coins);
+}
+
+void Autoplayer::Say(const std::string& line) {
+  if (print) {
+    print(line);
+  } else {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+}
+
+glm::vec2 Autoplayer::RingPoint() {
+  // The ring, clear of the buttons: the middle of the screen.
+  return {engine::Screen::width() * 0.5f, engine::Screen::height() * 0.55f};
+}
+
+bool Autoplayer::Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(_random) < p; }
+
+void Autoplayer::PressAt(glm::vec2 pixel) {
+  engine::World::Require().input().QueuePointerDown(pixel);
+  _releasePending = true;
+  _releaseAt = pixel;
+}
+
+bool Autoplayer::PressButton(engine::GameObject* object) {
+  if (!Usable(object)) return false;
+  const auto* rect = object->GetComponent<engine::RectTransform>();
+  if (!rect) return false;
+  PressAt(rect->screenRect().center());
+  return true;
+}
+
+void Autoplayer::Update() {
+  if (!_seeded) {
+    _random.seed(options.seed);
+    _seeded = true;
+  }
+  engine::InputState& input = engine::World::Require().input();
+  if (_releasePending) {
+    input.QueuePointerUp(_releaseAt);
+    _releasePending = false;
+    _moveAwayPending = true;
+    return;
+  }
+  if (_announceMultiplier) {
+    _announceMultiplier = false;
+    if (GameManager* game = engine::Objects::FindObjectOfType<GameManager>()) {
+      Say(fmt::format("  Takes the video for x{}", game->ShownMultiplier()));
+    }
+  }
+  if (_moveAwayPending) {
+    // A finger leaves the screen: the pointer no longer rests on the button it pressed, which
+    // would otherwise count as "over the interface" for the next press on the ring. A frame after
+    // the release, so the release itself lands on the button.
+    input.QueuePointerMove(RingPoint());
+    _moveAwayPending = false;
+    return;
+  }
+  if (_cooldownFrames > 0) {
+    --_cooldownFrames;
+    return;
+  }
+  // A video on screen is the viewer's business; the game is stopped meanwhile.
+  if (auto video = gma::CurrentVideo(); video && video->playing()) return;
+
+  GameManager* game = engine::Objects::FindObjectOfType<GameManager>();
+  if (!game) return;
+  if (_game.Get() != game) OnNewScene(*game);
+  if (!enabled()) return;
+  Narrate(*game);
+
+  if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
+    PlayResult(*game);
+  } else if (AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>()) {
+    PlayDuel(*game, *duel);
+  }
+}
+
+void Autoplayer::OnNewScene(GameManager& game) {
+  const bool hadResult = _resultCounted;
+  if (hadResult) ++_summary.matches;
+  _game = &game;
+  _lastStatus = -1;
+  _pressTarget = -1;
+  _reportPress = false;
+  _upgradesThisLevel = 0;
+  _resultDecided = false;
+  _resultCounted = false;
+  _revived = false;
+  _playerDown = _botDown = false;
+  _summary.levelReached = LevelNumber();
+  _summary.coins = engine::Prefs::GetInt("Coin", 0);
+  if (options.matches > 0 && _summary.matches >= options.matches) {
+    Say(SummaryLine());
+    SetEnabled(false);
+    engine::Application::Quit();
+  }
+}
+
+void Autoplayer::Narrate(GameManager& game) {
+  AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>();
+  CharacterMove* player = duel ? duel->player.Get() : nullptr;
+  CharacterMove* bot = duel ? duel->bot.Get() : nullptr;
+  const int status = static_cast<int>(game.status);
+
+  if (_lastStatus == -1 && game.status == GameStatus::WAIT && player && bot) {
+    const UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {} coins", LevelNumber(), Health(player),
+                    PowerBar::PowerText(player->powerMultiplier), Health(bot), PowerBar::PowerText(bot->powerMultiplier),
+                    upgrades ? upgrades->playerCoin : engine::Prefs::GetInt("Coin", 0)));
+    _lastStatus = status;
+  }
+  if (_lastStatus == -1) return;
+
+  // Blocks and knock-downs as they happen.
+  auto watch = [&](CharacterMove* fighter, bool& wasDown, int& lastDefend, const char* blocks, const char* floored) {
+    if (!fighter) return;
+    if (fighter->defendCount < lastDefend) {
+      _summary.blocks += lastDefend - fighter->defendCount;
+      Say(fmt::format("    {}", blocks));
+    }
+    lastDefend = fighter->defendCount;
+    if (fighter->knockDown && !wasDown && !fighter->isDead) {
+      ++_summary.knockDowns;
+      Say(fmt::format("    {}", floored));
+    }
+    wasDown = fighter->knockDown;
+  };
+  watch(player, _playerDown, _playerDefend, "You block a blow", "You are knocked down!");
+  watch(bot, _botDown, _botDefend, "The bot blocks a blow", "The bot is knocked down!");
+
+  if (status == _lastStatus) return;
+  const auto previous = static_cast<GameStatus>(_lastStatus);
+  _lastStatus = status;
+  if (previous == GameStatus::START && game.status == GameStatus::WAIT && duel) {
+    Say(fmt::format("    {} combo of {} ends: you {} · bot {}", duel->punchPlayer ? "Your" : "The bot's",
+                    duel->comboCount, Health(player), Health(bot)));
+  } else if (game.status == GameStatus::START && duel && !duel->punchPlayer) {
+    Say("  The bot attacks");
+  } else if (game.status == GameStatus::SUCCESS) {
+    ++_summary.victories;
+    _resultCounted = true;
+    const LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+    Say(fmt::format("  Victory! The level pays {} coins", levels && levels->current ? levels->current->coin : 0));
+  } else if (game.status == GameStatus::FAIL) {
+    ++_summary.defeats;
+    _resultCounted = true;
+    Say(fmt::format("  Defeat. The consolation is {} coins", game.failCoin));
+  } else if (previous == GameStatus::FAIL && game.status == GameStatus::WAIT) {
+    ++_summary.revivals;
+    --_summary.defeats;  // revived: the match goes on
+    _resultCounted = false;
+    _resultDecided = false;
+    Say("  Revived for one more hit");
+  }
+}
+
+bool Autoplayer::TryUpgrade(GameManager&) {
+  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  if (!upgrades || _upgradesThisLevel >= 3) return false;
+  const bool power = upgrades->CanAffordPower() && (!upgrades->CanAffordHealth() ||
+                                                    upgrades->upgradePowerCost <= upgrades->upgradeHealthCost);
+  const bool health = !power && upgrades->CanAffordHealth();
+  if (!power && !health) return false;
+  UpgradeButton& button = power ? upgrades->power : upgrades->health;
+  engine::GameObject* object = button.button ? &button.button->gameObject() : nullptr;
+  const float cost = power ? upgrades->upgradePowerCost : upgrades->upgradeHealthCost;
+  if (!PressButton(object)) return false;
+  ++_upgradesThisLevel;
+  ++_summary.upgrades;
+  Say(fmt::format("  Buys a {} upgrade for {} coins", power ? "power" : "health", PowerBar::PowerText(cost)));
+  _cooldownFrames = 3;
+  return true;
+}
+
+void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {
+  if (game.status != GameStatus::WAIT || !duel.PlayerMayAttack()) return;
+  if (!duel.oneTimeStart && TryUpgrade(game)) return;
+  const PowerBar* bar = duel.powerBar.Get();
+  if (!bar) return;
+  if (_pressTarget < 0) {
+    // The spread below the centre: a perfect player waits for the very top, a sloppy one takes less.
+    const double spread = std::clamp(1.0 - options.accuracy, 0.0, 1.0);
+    _pressTarget = static_cast<float>(std::min(0.97, 1.0 - spread * std::uniform_real_distribution<double>(0, 1)(_random)));
+  }
+  const float power = bar->Power();
+  if (power < _pressTarget) return;
+  _pressTarget = -1;
+  ++_summary.presses;
+  const PowerBand band = AttackType1::Band(power);
+  Say(fmt::format("  You press at power {:.2f}: {} moves, {} blocked", power, band.comboCount, band.defendCount));
+  PressAt(RingPoint());
+}
+
+void Autoplayer::PlayResult(GameManager& game) {
+  const bool victory = game.status == GameStatus::SUCCESS;
+  engine::GameObject* panel = victory ? game.successPanel.Get() : game.failPanel.Get();
+  if (!panel || !panel->activeInHierarchy()) return;
+  const double now = engine::Time::time();
+  if (!_resultDecided) {
+    engine::GameObject* offer =
+        victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
+    // Sampled once the offer is on screen: the screens decide usability when they open.
+    if (!offer || !offer->activeInHierarchy()) return;
+    _resultDecided = true;
+    _takeVideo = Usable(offer) && Chance(options.videoChance);
+    std::uniform_real_distribution<double> wait(0.3, victory ? 3.5 : 0.8);
+    _resultPressAt = now + wait(_random);
+    if (!_takeVideo) ++_summary.videosDeclined;
+  }
+  if (now < _resultPressAt) return;
+  if (_takeVideo) {
+    engine::GameObject* offer =
+        victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
+    if (PressButton(offer)) {
+      ++_summary.videosWatched;
+      // The button takes the press when it is released, a frame on: the multiplier is told then.
+      if (victory) {
+        _announceMultiplier = true;
+      } else {
+        Say("  Takes the video for one more hit");
+      }
+    }
+    _takeVideo = false;
+    _resultPressAt = now + 1e9;  // whatever the video brings, nothing more to press on this screen
+    return;
+  }
+  engine::GameObject* way = victory ? game.noThanksButtonObject.Get() : game.retryButton.Get();
+  if (PressButton(way)) {
+    Say(victory ? "  No, thanks: the plain reward" : "  Replays the level");
+    _resultPressAt = now + 1e9;
+  }
+}

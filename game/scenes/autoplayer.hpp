@@ -1,0 +1,96 @@
+// Autoplayer: a simulated player for headless runs, tools and tests. It plays the real scenes
+// through the same input a person gives: it presses on the ring when the needle is near the centre
+// (its accuracy sets how near), taps the upgrade buttons when the balance buys one, takes an
+// offered rewarded video on the result screens (the multiplier, the revival) half of the time as
+// drawn from its seed, and presses the result screens' buttons at their positions through the UI
+// event system, never by calling handlers. It narrates the match as it goes — level, healths, each
+// press's power and combo, blocks, knock-downs, results, coins, upgrades — and keeps a summary.
+//
+// A component on an object that survives scene loads; it quits the application once it has
+// played the number of matches asked for and the scene that follows has started (so the progress
+// of the last match is stored).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/component.hpp"
+#include "engine/ref.hpp"
+
+class AttackType1;
+class CharacterMove;
+class GameManager;
+
+class Autoplayer : public engine::Component {
+ public:
+  using Component::Component;
+
+  struct Options {
+    int matches = 3;         // matches to play before quitting; 0 plays on for ever
+    double accuracy = 0.8;   // 0..1: how close to the centre the presses land
+    std::uint32_t seed = 1;  // the player's own draws (the game's stay untouched)
+    double videoChance = 0.5;  // how often an offered video is taken
+  };
+  struct Summary {
+    int matches = 0, victories = 0, defeats = 0, revivals = 0;
+    int videosWatched = 0, videosDeclined = 0, upgrades = 0, presses = 0;
+    int knockDowns = 0, blocks = 0;
+    int levelReached = 1;  // the level number on screen at the end
+    int coins = 0;         // the balance at the end
+  };
+
+  Options options;
+  // Where the play-by-play goes; standard output when empty.
+  std::function<void(const std::string&)> print;
+
+  // Makes the autoplayer on its own object, kept across scene loads.
+  static Autoplayer* Start(engine::World& world, const Options& options);
+  const Summary& summary() const { return _summary; }
+  // One line: matches, results, videos, upgrades, level and coins.
+  std::string SummaryLine() const;
+
+  void Update() override;
+
+ private:
+  void Say(const std::string& line);
+  void OnNewScene(GameManager& game);
+  void Narrate(GameManager& game);
+  bool TryUpgrade(GameManager& game);
+  void PlayDuel(GameManager& game, AttackType1& duel);
+  void PlayResult(GameManager& game);
+  // Presses at `pixel` now and releases on the next frame.
+  void PressAt(glm::vec2 pixel);
+  // Presses the centre of an active, interactable button object; false when it is not there.
+  bool PressButton(engine::GameObject* object);
+  bool Chance(double p);
+  static glm::vec2 RingPoint();
+
+  std::mt19937 _random{1};
+  bool _seeded = false;
+  Summary _summary;
+  bool _releasePending = false;
+  bool _moveAwayPending = false;
+  bool _announceMultiplier = false;
+  glm::vec2 _releaseAt{0.0f};
+  int _cooldownFrames = 0;
+
+  // What this scene load has seen.
+  engine::Ref<GameManager> _game;
+  int _lastStatus = -1;
+  float _pressTarget = -1;  // the power this turn's press waits for; <0: not drawn yet
+  bool _reportPress = false;
+  float _pressedPower = 0;
+  int _upgradesThisLevel = 0;
+  bool _resultDecided = false;
+  bool _takeVideo = false;
+  double _resultPressAt = 0;
+  bool _resultCounted = false;
+  bool _revived = false;
+  bool _quitWhenNextStarts = false;
+  bool _playerDown = false, _botDown = false;
+  int _playerDefend = 0, _botDefend = 0;
+};

@@ -1,0 +1,222 @@
+// The whole game loop on the real scenes — the preloader with every service, then match after
+// match — played by the autoplayer through the UI and the ring, on the headless host with a data
+// folder on disk: a victory credits the reward and advances the level, a defeat pays the
+// consolation, a watched revival then a second defeat leaves only "RETRY", progress survives a
+// second run on the same folder, and the milestone events reach the analytics file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/headless_host.hpp"
+#include "engine/objects.hpp"
+#include "engine/prefs.hpp"
+#include "engine/scenes.hpp"
+#include "engine/text.hpp"
+#include "engine/time.hpp"
+#include "engine/world.hpp"
+#include "framework/services/launch_options.hpp"
+#include "game/match/attack_type1.hpp"
+#include "game/match/character_move.hpp"
+#include "game/match/game_manager.hpp"
+#include "game/scenes/autoplayer.hpp"
+#include "game/scenes/main_scene.hpp"
+#include "sdk/executor.hpp"
+#include "sdk/gma/mobile_ads.hpp"
+
+namespace {
+
+// One run of the game on `folder`, stepped frame by frame with the stand-ins answering between
+// frames; the autoplayer plays.
+class GameRun {
+ public:
+  // `watchVideos`: a shown video is watched frame by frame for its length, as the headless runner
+  // does; otherwise the ad network plays it out by itself.
+  GameRun(const std::string& folder, Autoplayer::Options options, bool watchVideos = false)
+      : host_(1.0 / 60.0), watchVideos_(watchVideos) {
+    host_.SetDataPath(folder);
+    host_.SetScreen({540, 960, 160});
+    engine::World::Settings settings;
+    settings.seed = 11;
+    settings.dataPath = folder;
+    settings.consoleLog = false;
+    world_ = std::make_unique<engine::World>(host_, settings);
+    world_->MakeCurrent();
+    Pylon::LaunchOptions& launch = Pylon::LaunchOptions::Current();
+    launch.executor = answers_;
+    launch.adNetwork.loadLatencyMs = 0;
+    launch.adNetwork.videoSeconds = 2;
+    launch.adNetwork.hostDrawsVideo = watchVideos;
+    MainScene::Register(*world_);
+    world_->scenes().LoadScene(MainScene::kPreloaderIndex);
+    player_ = Autoplayer::Start(*world_, options);
+    player_->print = [this](const std::string& line) { log_ += line + "\n"; };
+  }
+  ~GameRun() {
+    world_->NotifyQuit();
+    world_.reset();
+    engine::World::ClearCurrent();
+    gma::Terminate();
+  }
+
+  void Step() {
+    answers_->RunAll();
+    if (auto video = gma::CurrentVideo(); watchVideos_ && video && video->playing()) {
+      video->Advance(1.0 / 60.0);
+      if (video->rewardEarned()) video->Close();
+    }
+    world_->Step();
+  }
+  // Steps until `done` holds; false after `maxFrames`.
+  template <class Pred>
+  bool StepUntil(Pred done, int maxFrames = 60 * 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  GameManager* Game() const { return engine::Objects::FindObjectOfType<GameManager>(); }
+  bool InMatch() const {
+    const GameManager* game = Game();
+    return game && engine::SceneManager::GetActiveScene().buildIndex == MainScene::kMainIndex &&
+           game->status == GameStatus::WAIT;
+  }
+  // Waits for a match, then makes it one the player wins (a bot of 1 hp) or loses (a player of 1 hp
+  // against a bot that cannot miss its damage).
+  bool StartMatch(bool playerWins) {
+    if (!StepUntil([this] { return InMatch(); })) return false;
+    CharacterMove* bot = MainScene::Bot();
+    CharacterMove* player = MainScene::Player();
+    if (playerWins) {
+      bot->SetHealth(1);
+    } else {
+      player->SetHealth(1);
+      bot->powerMultiplier = 1000;
+    }
+    return true;
+  }
+  std::string LevelText() const {
+    const GameManager* game = Game();
+    return game && game->levelText ? game->levelText->text() : "";
+  }
+
+  const std::string& log() const { return log_; }
+  engine::World& world() { return *world_; }
+
+ private:
+  engine::HeadlessHost host_;
+  bool watchVideos_;
+  std::shared_ptr<sdk::ManualExecutor> answers_ = std::make_shared<sdk::ManualExecutor>();
+  std::unique_ptr<engine::World> world_;
+  Autoplayer* player_ = nullptr;
+  std::string log_;
+};
+
+class GameLoopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = (std::filesystem::temp_directory_path() /
+              ("ringside-loop-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                 .string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  static Autoplayer::Options Play(double videoChance) {
+    Autoplayer::Options options;
+    options.matches = 0;
+    options.accuracy = 1.0;
+    options.videoChance = videoChance;
+    return options;
+  }
+  std::string Analytics() const {
+    std::ifstream in(folder + "/analytics.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::string folder;
+};
+
+TEST_F(GameLoopTest, AVictoryCreditsTheRewardAndTheReloadedSceneShowsTheNextLevel) {
+  {
+    GameRun run(folder, Play(0));
+    ASSERT_TRUE(run.StartMatch(true)) << run.log();
+    EXPECT_EQ(run.LevelText(), "Level 1");
+    const int coinsBefore = engine::Prefs::GetInt("Coin");
+    // Through the victory screen's "no thanks" and the coin flight into the next level's scene.
+    ASSERT_TRUE(run.StepUntil([&] { return run.InMatch() && run.LevelText() == "Level 2"; })) << run.log();
+    EXPECT_EQ(engine::Prefs::GetInt("Level"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Coin"), coinsBefore + 100) << "the first level pays 100";
+    EXPECT_GE(engine::Prefs::GetInt("TotalCoin"), 100);
+    EXPECT_NE(run.log().find("Victory!"), std::string::npos) << run.log();
+  }
+  // A second run on the same folder finds the level and the coins where they were.
+  GameRun again(folder, Play(0));
+  ASSERT_TRUE(again.StepUntil([&] { return again.InMatch(); }));
+  EXPECT_EQ(again.LevelText(), "Level 2");
+  EXPECT_EQ(engine::Prefs::GetInt("Coin"), 100);
+}
+
+TEST_F(GameLoopTest, ADefeatPaysTheConsolationAndReplaysTheLevel) {
+  GameRun run(folder, Play(0));
+  ASSERT_TRUE(run.StartMatch(false)) << run.log();
+  ASSERT_TRUE(run.StepUntil([&] { return run.Game()->status == GameStatus::FAIL; })) << run.log();
+  const int consolation = run.Game()->failCoin;
+  EXPECT_GE(consolation, 50);
+  EXPECT_LE(consolation, 99);
+  // Declines the revival, waits for "No, Thanks", replays.
+  ASSERT_TRUE(run.StepUntil([&] { return engine::Prefs::GetInt("Coin") == consolation; })) << run.log();
+  ASSERT_TRUE(run.StepUntil([&] { return run.InMatch(); })) << run.log();
+  EXPECT_EQ(run.LevelText(), "Level 1");
+  EXPECT_EQ(engine::Prefs::GetInt("Level"), 0);
+}
+
+TEST_F(GameLoopTest, AWatchedRevivalThenASecondDefeatLeavesOnlyRetry) {
+  GameRun run(folder, Play(1));
+  ASSERT_TRUE(run.StartMatch(false)) << run.log();
+  ASSERT_TRUE(run.StepUntil([&] { return run.log().find("Revived") != std::string::npos; })) << run.log();
+  ASSERT_TRUE(run.StepUntil([&] {
+    const GameManager* game = run.Game();
+    return game->status == GameStatus::FAIL && game->retryButton && game->retryButton->activeInHierarchy();
+  })) << run.log();
+  GameManager* game = run.Game();
+  EXPECT_FALSE(game->oneMoreHitButton->activeInHierarchy());
+  const engine::Text* caption = nullptr;
+  for (engine::Text* text : engine::Objects::FindObjectsOfType<engine::Text>()) {
+    if (text->transform().IsChildOf(&game->retryButton->transform())) caption = text;
+  }
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->text(), "RETRY");
+}
+
+TEST_F(GameLoopTest, AWatchedMultiplierVideoPaysTheMultipliedReward) {
+  GameRun run(folder, Play(1), true);
+  ASSERT_TRUE(run.StartMatch(true)) << run.log();
+  ASSERT_TRUE(run.StepUntil([&] { return run.log().find("Takes the video for x") != std::string::npos; })) << run.log();
+  const std::size_t at = run.log().find("Takes the video for x") + std::string("Takes the video for x").size();
+  const int multiplier = run.log()[at] - '0';
+  ASSERT_TRUE(run.StepUntil([&] { return run.InMatch() && run.LevelText() == "Level 2"; })) << run.log();
+  EXPECT_EQ(engine::Prefs::GetInt("Coin"), 100 * multiplier);
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the clock runs again after the video";
+}
+
+TEST_F(GameLoopTest, CoinMilestonesReachTheAnalyticsFile) {
+  {
+    GameRun run(folder, Play(0));
+    engine::Prefs::SetInt("TotalCoin", 120000);
+    ASSERT_TRUE(run.StepUntil([&] { return run.InMatch(); }));
+    run.Step();
+  }
+  const std::string records = Analytics();
+  EXPECT_NE(records.find("Collect_120k_coins"), std::string::npos) << records.substr(0, 2000);
+}
+
+}  // namespace
