@@ -1,7 +1,7 @@
 // One whole match at level 0 played by the autoplayer on the headless host, as fast as it runs:
 // from the scene's first frame to the result. Reports the game time played per second of wall time
 // (goal: at least 10,000 × real time) and the frames per second, at the game's own 1/60 s step and
-// at a coarse 1/10 s step (the headless tools' choice when only the outcome matters).
+// at coarse 1/10 s and 1/4 s steps (what a tool that only needs the outcome could run at).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,10 +37,10 @@ void BM_WholeMatchLevel0(benchmark::State& state) {
     state.ResumeTiming();
     const auto begin = std::chrono::steady_clock::now();
     const double startTime = engine::Time::time();
+    const GameManager* game = engine::Objects::FindObjectOfType<GameManager>();
     int n = 0;
     for (; n < 200000; ++n) {
-      const GameManager* game = engine::Objects::FindObjectOfType<GameManager>();
-      if (game && (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL)) break;
+      if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) break;
       tw.world().Step();
     }
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -54,6 +54,6 @@ void BM_WholeMatchLevel0(benchmark::State& state) {
   state.counters["x_real_time"] = gameSeconds / wallSeconds;
   state.counters["frames_per_s"] = frames / wallSeconds;
 }
-BENCHMARK(BM_WholeMatchLevel0)->Arg(60)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMatchLevel0)->Arg(60)->Arg(10)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -38,10 +38,7 @@ std::string Health(const CharacterMove* fighter) {
   return fmt::format("{:.0f}/{:.0f}", std::max(0.0f, bar->currentHealth), bar->maxHeath);
 }
 
-int LevelNumber() {
-  const LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
-  return (levels ? levels->levelIndex : 0) + 1;
-}
+int LevelNumber(const LevelManager* levels) { return (levels ? levels->levelIndex : 0) + 1; }
 
 }  // namespace
 
@@ -106,9 +103,7 @@ void Autoplayer::Update() {
   }
   if (_announceMultiplier) {
     _announceMultiplier = false;
-    if (GameManager* game = engine::Objects::FindObjectOfType<GameManager>()) {
-      Say(fmt::format("  Takes the video for x{}", game->ShownMultiplier()));
-    }
+    if (GameManager* game = _game.Get()) Say(fmt::format("  Takes the video for x{}", game->ShownMultiplier()));
   }
   if (_moveAwayPending) {
     // A finger leaves the screen: the pointer no longer rests on the button it pressed, which
@@ -125,15 +120,19 @@ void Autoplayer::Update() {
   // A video on screen is the viewer's business; the game is stopped meanwhile.
   if (auto video = gma::CurrentVideo(); video && video->playing()) return;
 
-  GameManager* game = engine::Objects::FindObjectOfType<GameManager>();
-  if (!game) return;
-  if (_game.Get() != game) OnNewScene(*game);
+  // The scene's managers are looked up once per scene load: a search walks every object.
+  GameManager* game = _game.Get();
+  if (!game) {
+    game = engine::Objects::FindObjectOfType<GameManager>();
+    if (!game) return;
+    OnNewScene(*game);
+  }
   if (!enabled()) return;
   Narrate(*game);
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
     PlayResult(*game);
-  } else if (AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>()) {
+  } else if (AttackType1* duel = _duel.Get()) {
     PlayDuel(*game, *duel);
   }
 }
@@ -142,6 +141,9 @@ void Autoplayer::OnNewScene(GameManager& game) {
   const bool hadResult = _resultCounted;
   if (hadResult) ++_summary.matches;
   _game = &game;
+  _duel = engine::Objects::FindObjectOfType<AttackType1>();
+  _upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  _levels = engine::Objects::FindObjectOfType<LevelManager>();
   _lastStatus = -1;
   _pressTarget = -1;
   _reportPress = false;
@@ -150,7 +152,7 @@ void Autoplayer::OnNewScene(GameManager& game) {
   _resultCounted = false;
   _revived = false;
   _playerDown = _botDown = false;
-  _summary.levelReached = LevelNumber();
+  _summary.levelReached = LevelNumber(_levels.Get());
   _summary.coins = engine::Prefs::GetInt("Coin", 0);
   if (options.matches > 0 && _summary.matches >= options.matches) {
     Say(SummaryLine());
@@ -160,14 +162,14 @@ void Autoplayer::OnNewScene(GameManager& game) {
 }
 
 void Autoplayer::Narrate(GameManager& game) {
-  AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>();
+  AttackType1* duel = _duel.Get();
   CharacterMove* player = duel ? duel->player.Get() : nullptr;
   CharacterMove* bot = duel ? duel->bot.Get() : nullptr;
   const int status = static_cast<int>(game.status);
 
   if (_lastStatus == -1 && game.status == GameStatus::WAIT && player && bot) {
-    const UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
-    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {} coins", LevelNumber(), Health(player),
+    const UpgradeManager* upgrades = _upgrades.Get();
+    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {} coins", LevelNumber(_levels.Get()), Health(player),
                     PowerBar::PowerText(player->powerMultiplier), Health(bot), PowerBar::PowerText(bot->powerMultiplier),
                     upgrades ? upgrades->playerCoin : engine::Prefs::GetInt("Coin", 0)));
     _lastStatus = status;
@@ -202,7 +204,7 @@ void Autoplayer::Narrate(GameManager& game) {
   } else if (game.status == GameStatus::SUCCESS) {
     ++_summary.victories;
     _resultCounted = true;
-    const LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+    const LevelManager* levels = _levels.Get();
     Say(fmt::format("  Victory! The level pays {} coins", levels && levels->current ? levels->current->coin : 0));
   } else if (game.status == GameStatus::FAIL) {
     ++_summary.defeats;
@@ -218,7 +220,7 @@ void Autoplayer::Narrate(GameManager& game) {
 }
 
 bool Autoplayer::TryUpgrade(GameManager&) {
-  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  UpgradeManager* upgrades = _upgrades.Get();
   if (!upgrades || _upgradesThisLevel >= 3) return false;
   const bool power = upgrades->CanAffordPower() && (!upgrades->CanAffordHealth() ||
                                                     upgrades->upgradePowerCost <= upgrades->upgradeHealthCost);
@@ -246,7 +248,12 @@ void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {
     _pressTarget = static_cast<float>(std::min(0.97, 1.0 - spread * std::uniform_real_distribution<double>(0, 1)(_random)));
   }
   const float power = bar->Power();
-  if (power < _pressTarget) return;
+  // With long frames the needle jumps: the samples near the centre are a step apart, so the
+  // target comes down by a step or the press would wait for a value the frames never show.
+  const float step = _lastPower >= 0 ? std::abs(power - _lastPower) : 0.0f;
+  _lastPower = power;
+  if (power < std::min(_pressTarget, 1.0f - step)) return;
+  _lastPower = -1;
   _pressTarget = -1;
   ++_summary.presses;
   const PowerBand band = AttackType1::Band(power);

@@ -24,6 +24,8 @@
 class AttackType1;
 class CharacterMove;
 class GameManager;
+class LevelManager;
+class UpgradeManager;
 
 class Autoplayer : public engine::Component {
  public:
@@ -80,8 +82,12 @@ class Autoplayer : public engine::Component {
 
   // What this scene load has seen.
   engine::Ref<GameManager> _game;
+  engine::Ref<AttackType1> _duel;
+  engine::Ref<UpgradeManager> _upgrades;
+  engine::Ref<LevelManager> _levels;
   int _lastStatus = -1;
-  float _pressTarget = -1;  // the power this turn's press waits for; <0: not drawn yet
+  float _pressTarget = -1;
+  float _lastPower = -1;  // the needle's power last frame on this turn; <0: none yet  // the power this turn's press waits for; <0: not drawn yet
   bool _reportPress = false;
   float _pressedPower = 0;
   int _upgradesThisLevel = 0;
