@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   desktop.frames = frames;
   desktop.seed = seed;
   desktop.dataPath = dataPath;
-  desktop.headless = headless || autoplay.on;
+  // Autoplay runs headless, unless it plays up to a screenshot.
+  desktop.headless = headless || (autoplay.on && screenshot.empty());
   desktop.autoplay = autoplay;
   // The ad network draws its chances from the run's seed, so a seeded run fills the same way.
   if (seed != 0) launch.adNetwork.seed = static_cast<std::uint32_t>(seed);

@@ -253,6 +253,14 @@ int RunDesktop(const DesktopOptions& options) {
     DesktopOptions run = options;
     if (screenshot) run.launch.executor = answers;
     LoadGame(world, run);
+    // A screenshot of a played moment (a result screen, a video): the autoplayer plays up to it.
+    if (screenshot && options.autoplay.on) {
+      Autoplayer::Options play;
+      play.matches = 0;
+      play.accuracy = options.autoplay.accuracy;
+      play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
+      Autoplayer::Start(world, play);
+    }
     result = screenshot ? RunScreenshot(*host, world, run, *answers) : RunWindow(*host, world, options.frames);
     engine::World::ClearCurrent();
   }
