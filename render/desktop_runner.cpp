@@ -19,6 +19,7 @@
 #include "render/desktop_host.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/ui_renderer.hpp"
+#include "sdk/firebase/app.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace render {
@@ -140,7 +141,14 @@ int RunHeadless(const DesktopOptions& options) {
   ProblemsToStderr problems;
   if (autoplay) settings.consoleLog = false;
   engine::World world(host, settings);
-  if (autoplay) world.log().AddSink(&problems);
+  if (autoplay) {
+    world.log().AddSink(&problems);
+    // The stand-ins' own notes (event names the real service would refuse, and the like) are
+    // warnings: only their errors interrupt the play-by-play.
+    firebase::SetLogCallback([](firebase::LogLevel level, const std::string& message) {
+      if (level == firebase::kLogLevelError) std::fprintf(stderr, "[firebase error] %s\n", message.c_str());
+    });
+  }
   auto answers = std::make_shared<sdk::ManualExecutor>();
   DesktopOptions headless = options;
   headless.launch.executor = answers;
@@ -164,7 +172,10 @@ int RunHeadless(const DesktopOptions& options) {
   }
   if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
   world.NotifyQuit();
-  if (autoplay) world.log().RemoveSink(&problems);
+  if (autoplay) {
+    world.log().RemoveSink(&problems);
+    firebase::SetLogCallback(nullptr);
+  }
   engine::World::ClearCurrent();
   return 0;
 }
