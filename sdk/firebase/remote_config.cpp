@@ -12,6 +12,10 @@ namespace firebase::remote_config {
 
 struct RemoteConfig::Shared {
   mutable std::mutex mutex;
+  // Held while a fetch answers, and by the destructor: once the instance is gone no answer is
+  // given, so a completion callback never reads a freed instance.
+  std::recursive_mutex delivery;
+  bool destroyed = false;  // guarded by delivery
   StandInSettings settings;
   ConfigInfo info;
   bool hasFetched = false;  // values fetched and not yet activated
@@ -74,7 +78,10 @@ RemoteConfig* RemoteConfig::GetInstance(App* app) {
 
 RemoteConfig::RemoteConfig(App& app) : executor_(app.shared_executor()), shared_(std::make_shared<Shared>()) {}
 
-RemoteConfig::~RemoteConfig() = default;
+RemoteConfig::~RemoteConfig() {
+  std::lock_guard lock(shared_->delivery);
+  shared_->destroyed = true;
+}
 
 void RemoteConfig::SetStandInSettings(StandInSettings settings) {
   std::lock_guard lock(shared_->mutex);
@@ -90,6 +97,8 @@ Future<void> RemoteConfig::Fetch(uint64_t cacheExpirationSeconds) {
   }
   std::shared_ptr<Shared> shared = shared_;
   executor_->PostAfter(settings.delay, [handle, shared, settings, cacheExpirationSeconds]() mutable {
+    std::lock_guard delivery(shared->delivery);
+    if (shared->destroyed) return;  // the app shut down first: nobody is left to tell
     const uint64_t now = NowMs();
     int error = 0;
     std::string message;

@@ -338,3 +338,23 @@ TEST_F(FirebaseRemoteConfigTest, ValuesFileIsTheCommandLineOneElseTheDataFolderO
 }
 
 }  // namespace
+
+namespace {
+
+// An app shut down while a fetch is still on its way: the fetch never answers, so a completion
+// callback that reads the instance (as the framework's does) never touches freed memory.
+TEST(FirebaseRemoteConfig, AFetchStillPendingWhenTheAppGoesNeverAnswers) {
+  auto executor = std::make_shared<sdk::ManualExecutor>();
+  auto app = firebase::App::Create({}, {executor});
+  auto* config = firebase::remote_config::RemoteConfig::GetInstance(app.get());
+  bool answered = false;
+  config->Fetch(0).OnCompletion([&](const Future<void>&) {
+    answered = true;
+    (void)config->GetInfo();
+  });
+  app.reset();
+  executor->RunAll();
+  EXPECT_FALSE(answered);
+}
+
+}  // namespace
