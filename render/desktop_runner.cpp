@@ -75,26 +75,6 @@ engine::World::Settings WorldSettings(const DesktopOptions& options, const std::
   return settings;
 }
 
-// The viewer of a run without a player: watches a rewarded video to its end, one fixed step per
-// frame, and closes it with the reward; when the network is set to skip videos it closes each at
-// once, without the reward (the network leaves skipping to a host that draws the video).
-void WatchAdVideo(double step) {
-  auto video = gma::CurrentVideo();
-  if (!video || !video->playing()) return;
-  auto network = gma::Network();
-  if (network && network->settings().skipVideo) {
-    video->Close();
-    return;
-  }
-  // The last step plays out what is left, so rounding in the sum of steps adds no frame.
-  if (video->secondsLeft() <= step * (1.0 + 1e-6)) {
-    video->PlayToEnd();
-  } else {
-    video->Advance(step);
-  }
-  if (video->rewardEarned()) video->Close();
-}
-
 void LoadGame(engine::World& world, const DesktopOptions& options) {
   world.MakeCurrent();
   Pylon::LaunchOptions::Current() = options.launch;
@@ -167,7 +147,7 @@ int RunHeadless(const DesktopOptions& options) {
   int i = 0;
   for (; i < frames && !world.quitRequested(); ++i) {
     answers->RunAll();  // the SDKs answer between frames, as fast as the frames run
-    WatchAdVideo(kFixedStep);
+    gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();
   }
   if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
@@ -186,7 +166,7 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
   for (int i = 0; i < frames && host.running(); ++i) {
     if (i == frames - 1) host.CaptureNextFrame(options.screenshot);
     answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
-    WatchAdVideo(kFixedStep);
+    gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();
   }
   world.NotifyQuit();

@@ -27,8 +27,8 @@ class AdsSettings {
   const std::string& IOSAdMobID() const { return _iOSAdMobID; }
   const std::string& AppLovinSdkKey() const { return _AppLovinSdkKey; }
 
-  // The settings in the content folder; empty ones with an error line when the file is missing
-  // or wrong.
+  // The settings in the content folder; the built-in (empty) ones with an error line when the
+  // file is missing or wrong.
   static AdsSettings Load();
   // The settings from JSON text, or nothing with an error line naming the file and the field.
   // Missing keys keep their empty values.

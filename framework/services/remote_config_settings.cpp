@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
@@ -140,28 +139,14 @@ RemoteConfigSettings::Deployment RemoteConfigSettings::BuiltInDeployment() {
 
 std::optional<RemoteConfigSettings::Deployment> RemoteConfigSettings::ParseDeployment(std::string_view json,
                                                                                        std::string_view fileName) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    engine::Log::Error("Content '" + std::string(fileName) + "' is not a JSON object");
-    return std::nullopt;
-  }
+  std::optional<SettingsFields> fields = SettingsFields::Parse(json, fileName);
+  if (!fields) return std::nullopt;
   Deployment deployment = BuiltInDeployment();
-  bool ok = true;
-  auto read = [&](const char* key, std::string& into) {
-    auto it = doc.find(key);
-    if (it == doc.end()) return;
-    if (!it->is_string() || it->get<std::string>().empty()) {
-      engine::Log::Error("Content '" + std::string(fileName) + "': " + key + ": must be a text that is not empty");
-      ok = false;
-      return;
-    }
-    into = it->get<std::string>();
-  };
-  read("ConfigPromoURL", deployment.configPromoURL);
-  read("interAndroid", deployment.interAndroid);
-  read("rvAndroid", deployment.rvAndroid);
-  read("bannerAndroid", deployment.bannerAndroid);
-  if (!ok) return std::nullopt;
+  fields->NonEmptyText("ConfigPromoURL", deployment.configPromoURL);
+  fields->NonEmptyText("interAndroid", deployment.interAndroid);
+  fields->NonEmptyText("rvAndroid", deployment.rvAndroid);
+  fields->NonEmptyText("bannerAndroid", deployment.bannerAndroid);
+  if (!fields->ok()) return std::nullopt;
   return deployment;
 }
 

@@ -36,10 +36,10 @@ constexpr float kStartingHealth = 100.0f;
 constexpr float kStartingPower = 35.0f;
 
 // Found, never made: a duel in a World without a match controller simply does not act.
-GameManager* Game() { return engine::Objects::FindObjectOfType<GameManager>(); }
+GameManager* Game() { return GameManager::Existing(); }
 
 const Level* CurrentLevel() {
-  LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  LevelManager* levels = LevelManager::Existing();
   return levels ? levels->current : nullptr;
 }
 
@@ -76,14 +76,14 @@ float AttackType1::PowerPercente(float p) const {
 void AttackType1::UpgradeHealth() {
   CharacterMove* fighter = player.Get();
   if (!fighter) return;
-  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  UpgradeManager* upgrades = UpgradeManager::Existing();
   fighter->SetHealth(upgrades ? upgrades->playerHealth : kStartingHealth);
 }
 
 void AttackType1::UpgradePower() {
   CharacterMove* fighter = player.Get();
   if (!fighter) return;
-  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  UpgradeManager* upgrades = UpgradeManager::Existing();
   fighter->powerMultiplier = upgrades ? upgrades->playerPower : kStartingPower;
 }
 
@@ -96,7 +96,7 @@ bool AttackType1::PlayerMayAttack() const {
 
 void AttackType1::Start() {
   oneTimeStart = false;
-  if (!cameraFollow) cameraFollow = engine::Objects::FindObjectOfType<CameraFollow>();
+  if (!cameraFollow) cameraFollow = CameraFollow::Existing();
   rotateCamera = ZorvDebugger::Value<int>("Rotate Camera") == 1;
 
   ShowPowerBar();
@@ -172,7 +172,7 @@ void AttackType1::CalculateCombo() {
   if (!oneTimeStart) {
     oneTimeStart = true;
     levelTimeStart = engine::Time::time();
-    LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+    LevelManager* levels = LevelManager::Existing();
     EventManager::LevelStarted(levels ? levels->levelIndex : 0);
     if (game) game->GameStart.Invoke();
   }
@@ -213,7 +213,7 @@ engine::Routine AttackType1::CalculateComboRoutine(float power) {
   defender->defendCount = band.defendCount;
   comboCount = band.comboCount;
 
-  Combos* combos = engine::Objects::FindObjectOfType<Combos>();
+  Combos* combos = Combos::Existing();
   const std::vector<Combos::Combo>* table = nullptr;
   if (combos) table = comboCount == 2 ? &combos->doubleHit : &combos->tripleHit;
   if (!table || table->empty()) {
@@ -316,7 +316,7 @@ void AttackType1::GameOver() {
 }
 
 void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
-  AdsManager* ads = engine::Objects::FindObjectOfType<AdsManager>();
+  AdsManager* ads = AdsManager::Existing();
   if (!ads || !ads->isAvailabilityRV) {
     engine::Log::Info("OneMoreHit Bastı ama reklam yok!", this);
     return;

@@ -42,12 +42,12 @@ glm::vec3 ScreenCentre(const engine::Ref<engine::RectTransform>& rect) {
 
 // The reward of the level being played; 0 without a level table.
 int CurrentLevelCoin() {
-  LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  LevelManager* levels = LevelManager::Existing();
   return levels && levels->current ? levels->current->coin : 0;
 }
 
 int CurrentLevelIndex() {
-  LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  LevelManager* levels = LevelManager::Existing();
   return levels ? levels->levelIndex : 0;
 }
 
@@ -57,7 +57,7 @@ bool RewardedVideoAvailable() {
 }
 
 void PlaySound(std::string_view name) {
-  if (AudioPlayer* audio = engine::Objects::FindObjectOfType<AudioPlayer>()) audio->playSFX(name);
+  if (AudioPlayer* audio = AudioPlayer::Existing()) audio->playSFX(name);
 }
 
 // Plays a coin flight, or, in a scene without the flight (tools, tests), shows the end value and
@@ -65,7 +65,7 @@ void PlaySound(std::string_view name) {
 void FlyCoins(const engine::Ref<engine::RectTransform>& from, const engine::Ref<engine::RectTransform>& to,
               const engine::Ref<engine::Text>& coinText, int startValue, int targetValue,
               std::function<void()> done) {
-  if (CoinMoveManager* coins = engine::Objects::FindObjectOfType<CoinMoveManager>()) {
+  if (CoinMoveManager* coins = CoinMoveManager::Existing()) {
     coins->MoveCoins(ScreenCentre(from), ScreenCentre(to), coinText, startValue, targetValue, std::move(done));
     return;
   }
@@ -200,7 +200,7 @@ void GameManager::Success() {
   if (levelCoinText) levelCoinText->SetText(std::to_string(CurrentLevelCoin()));
   if (successPlayerCoinText) successPlayerCoinText->SetText(std::to_string(engine::Prefs::GetInt("Coin")));
   // A scene without the duel never started the clock: its start counts as 0.
-  AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>();
+  AttackType1* duel = AttackType1::Existing();
   const float levelTimeStart = duel ? duel->levelTimeStart : 0.0f;
   EventManager::levelVictory(CurrentLevelIndex(), engine::Time::time() - levelTimeStart);
 }
@@ -242,10 +242,10 @@ void GameManager::NextLevel(int multiplier) {
            [self, multiplier] {
              if (!self) return;
              self->WaitRun(kAfterFlightDelay, [multiplier] {
-               if (UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>()) {
+               if (UpgradeManager* upgrades = UpgradeManager::Existing()) {
                  upgrades->NextLevel(multiplier);
                }
-               if (LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>()) {
+               if (LevelManager* levels = LevelManager::Existing()) {
                  levels->NextLevel(multiplier);
                }
                LeaveLevel();
@@ -301,7 +301,7 @@ void GameManager::EventControl() {
   if (!unlockAllSkins) return;
 
   const int level = CurrentLevelIndex();
-  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  UpgradeManager* upgrades = UpgradeManager::Existing();
   const int power = upgrades ? upgrades->howManyTimesUpdatedPower : 0;
 
   struct Bracket {

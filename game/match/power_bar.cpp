@@ -13,7 +13,7 @@ namespace {
 // the starting power.
 float PlayerPower() {
   constexpr float kStartingPower = 35.0f;
-  UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
+  UpgradeManager* upgrades = UpgradeManager::Existing();
   return upgrades ? upgrades->playerPower : kStartingPower;
 }
 

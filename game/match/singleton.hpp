@@ -1,7 +1,7 @@
 // Singleton<T>: the game's single-instance base for scene components (GameManager, LevelManager,
 // the duels, the managers of the store and upgrades...). Instance finds the active T in the loaded
-// scenes or makes one on a new object that survives scene loads. The recorded instance, its lock
-// and the quitting flag are class-wide state, kept per World.
+// scenes or makes one on a new object that survives scene loads; Existing only finds. The recorded
+// instance, its lock and the quitting flag are class-wide state, kept per World.
 #pragma once
 
 #include <cxxabi.h>
@@ -41,6 +41,17 @@ class Singleton : public engine::Component {
         engine::Objects::DontDestroyOnLoad(go);
       }
     }
+    return state.instance.Get();
+  }
+
+  // The instance if there is one, found (and then remembered) but never made: for callers that
+  // must not grow a stray instance in a World without one, and for per-frame callers, which would
+  // otherwise search every object each time. None while the application quits.
+  static T* Existing() {
+    State& state = GetState();
+    if (state.applicationIsQuitting) return nullptr;
+    std::lock_guard lock(state.lock);
+    if (!state.instance) state.instance = engine::Objects::FindObjectOfType<T>();
     return state.instance.Get();
   }
 

@@ -103,7 +103,7 @@ engine::Routine CoinMoveManager::Flight(glm::vec3, glm::vec3, engine::Ref<engine
   }
 
   // The match hosts the pause, so it ends with the scene; a World without a match still finishes.
-  if (GameManager* game = engine::Objects::FindObjectOfType<GameManager>()) {
+  if (GameManager* game = GameManager::Existing()) {
     game->WaitRun(kScatterPause, [self = engine::Ref<CoinMoveManager>(this), coinText, startValue, targetValue,
                                   done = std::move(done)] {
       if (self) self->StartRoutine(self->Launch(coinText, startValue, targetValue, done));

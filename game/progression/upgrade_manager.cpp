@@ -47,7 +47,7 @@ float Price(int base, int step, int count) {
 
 // The level index events are reported with; 0 in a World without a level table.
 int CurrentLevelIndex() {
-  const LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  const LevelManager* levels = LevelManager::Existing();
   return levels ? levels->levelIndex : 0;
 }
 
@@ -57,7 +57,7 @@ bool VideoAvailable() {
 }
 
 void PlayUpgradeSound() {
-  if (AudioPlayer* audio = engine::Objects::FindObjectOfType<AudioPlayer>()) audio->playSFX("Upgrade");
+  if (AudioPlayer* audio = AudioPlayer::Existing()) audio->playSFX("Upgrade");
 }
 
 void CreateInt(std::string_view key, int value) {
@@ -172,7 +172,7 @@ void UpgradeManager::ApplyPowerUpgrade(float increment) {
 void UpgradeManager::UpgradeHealth() {
   // Everything after the values themselves, shared by the bought and the video-granted upgrade.
   auto finish = [](UpgradeManager& self) {
-    if (AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>()) duel->UpgradeHealth();
+    if (AttackType1* duel = AttackType1::Existing()) duel->UpgradeHealth();
     PlayUpgradeSound();
     EventManager::UpgradeHealth(self.howManyTimesUpdatedHealth, CurrentLevelIndex());
     if (self.healthUpgradeFx) self.healthUpgradeFx->Play();
@@ -202,8 +202,8 @@ void UpgradeManager::UpgradePower() {
   // Fixed at the press: a video that pays later grants exactly what the button offered.
   const float increment = PowerIncrement(howManyTimesUpdatedPower);
   auto finish = [](UpgradeManager& self) {
-    if (PowerBar* bar = engine::Objects::FindObjectOfType<PowerBar>()) bar->DamageTextChange();
-    if (AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>()) duel->UpgradePower();
+    if (PowerBar* bar = PowerBar::Existing()) bar->DamageTextChange();
+    if (AttackType1* duel = AttackType1::Existing()) duel->UpgradePower();
     PlayUpgradeSound();
     EventManager::UpgradePower(self.howManyTimesUpdatedPower, CurrentLevelIndex());
     if (self.powerUgradeFx) self.powerUgradeFx->Play();
@@ -243,7 +243,7 @@ void UpgradeManager::SetButtonAndCoinUI() {
 }
 
 void UpgradeManager::NextLevel(int multiplier) {
-  const LevelManager* levels = engine::Objects::FindObjectOfType<LevelManager>();
+  const LevelManager* levels = LevelManager::Existing();
   int coin = 0;
   if (levels && levels->current) {
     coin = levels->current->coin;

@@ -120,39 +120,29 @@ void Autoplayer::Update() {
   // A video on screen is the viewer's business; the game is stopped meanwhile.
   if (auto video = gma::CurrentVideo(); video && video->playing()) return;
 
-  // The scene's managers are looked up once per scene load: a search walks every object.
-  GameManager* game = _game.Get();
-  if (!game) {
-    game = engine::Objects::FindObjectOfType<GameManager>();
-    if (!game) return;
-    OnNewScene(*game);
-  }
+  GameManager* game = GameManager::Existing();
+  if (!game) return;
+  if (_game.Get() != game) OnNewScene(*game);
   if (!enabled()) return;
   Narrate(*game);
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
     PlayResult(*game);
-  } else if (AttackType1* duel = _duel.Get()) {
+  } else if (AttackType1* duel = AttackType1::Existing()) {
     PlayDuel(*game, *duel);
   }
 }
 
 void Autoplayer::OnNewScene(GameManager& game) {
-  const bool hadResult = _resultCounted;
-  if (hadResult) ++_summary.matches;
+  if (_resultCounted) ++_summary.matches;
   _game = &game;
-  _duel = engine::Objects::FindObjectOfType<AttackType1>();
-  _upgrades = engine::Objects::FindObjectOfType<UpgradeManager>();
-  _levels = engine::Objects::FindObjectOfType<LevelManager>();
   _lastStatus = -1;
   _pressTarget = -1;
-  _reportPress = false;
   _upgradesThisLevel = 0;
   _resultDecided = false;
   _resultCounted = false;
-  _revived = false;
   _playerDown = _botDown = false;
-  _summary.levelReached = LevelNumber(_levels.Get());
+  _summary.levelReached = LevelNumber(LevelManager::Existing());
   _summary.coins = engine::Prefs::GetInt("Coin", 0);
   if (options.matches > 0 && _summary.matches >= options.matches) {
     Say(SummaryLine());
@@ -162,14 +152,14 @@ void Autoplayer::OnNewScene(GameManager& game) {
 }
 
 void Autoplayer::Narrate(GameManager& game) {
-  AttackType1* duel = _duel.Get();
+  AttackType1* duel = AttackType1::Existing();
   CharacterMove* player = duel ? duel->player.Get() : nullptr;
   CharacterMove* bot = duel ? duel->bot.Get() : nullptr;
   const int status = static_cast<int>(game.status);
 
   if (_lastStatus == -1 && game.status == GameStatus::WAIT && player && bot) {
-    const UpgradeManager* upgrades = _upgrades.Get();
-    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {} coins", LevelNumber(_levels.Get()), Health(player),
+    const UpgradeManager* upgrades = UpgradeManager::Existing();
+    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {} coins", LevelNumber(LevelManager::Existing()), Health(player),
                     PowerBar::PowerText(player->powerMultiplier), Health(bot), PowerBar::PowerText(bot->powerMultiplier),
                     upgrades ? upgrades->playerCoin : engine::Prefs::GetInt("Coin", 0)));
     _lastStatus = status;
@@ -204,7 +194,7 @@ void Autoplayer::Narrate(GameManager& game) {
   } else if (game.status == GameStatus::SUCCESS) {
     ++_summary.victories;
     _resultCounted = true;
-    const LevelManager* levels = _levels.Get();
+    const LevelManager* levels = LevelManager::Existing();
     Say(fmt::format("  Victory! The level pays {} coins", levels && levels->current ? levels->current->coin : 0));
   } else if (game.status == GameStatus::FAIL) {
     ++_summary.defeats;
@@ -220,7 +210,7 @@ void Autoplayer::Narrate(GameManager& game) {
 }
 
 bool Autoplayer::TryUpgrade(GameManager&) {
-  UpgradeManager* upgrades = _upgrades.Get();
+  UpgradeManager* upgrades = UpgradeManager::Existing();
   if (!upgrades || _upgradesThisLevel >= 3) return false;
   const bool power = upgrades->CanAffordPower() && (!upgrades->CanAffordHealth() ||
                                                     upgrades->upgradePowerCost <= upgrades->upgradeHealthCost);
@@ -266,9 +256,9 @@ void Autoplayer::PlayResult(GameManager& game) {
   engine::GameObject* panel = victory ? game.successPanel.Get() : game.failPanel.Get();
   if (!panel || !panel->activeInHierarchy()) return;
   const double now = engine::Time::time();
+  engine::GameObject* offer =
+      victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
   if (!_resultDecided) {
-    engine::GameObject* offer =
-        victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
     // Sampled once the offer is on screen: the screens decide usability when they open.
     if (!offer || !offer->activeInHierarchy()) return;
     _resultDecided = true;
@@ -279,8 +269,6 @@ void Autoplayer::PlayResult(GameManager& game) {
   }
   if (now < _resultPressAt) return;
   if (_takeVideo) {
-    engine::GameObject* offer =
-        victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
     if (PressButton(offer)) {
       ++_summary.videosWatched;
       // The button takes the press when it is released, a frame on: the multiplier is told then.

@@ -24,8 +24,6 @@
 class AttackType1;
 class CharacterMove;
 class GameManager;
-class LevelManager;
-class UpgradeManager;
 
 class Autoplayer : public engine::Component {
  public:
@@ -82,21 +80,14 @@ class Autoplayer : public engine::Component {
 
   // What this scene load has seen.
   engine::Ref<GameManager> _game;
-  engine::Ref<AttackType1> _duel;
-  engine::Ref<UpgradeManager> _upgrades;
-  engine::Ref<LevelManager> _levels;
   int _lastStatus = -1;
   float _pressTarget = -1;
   float _lastPower = -1;  // the needle's power last frame on this turn; <0: none yet  // the power this turn's press waits for; <0: not drawn yet
-  bool _reportPress = false;
-  float _pressedPower = 0;
   int _upgradesThisLevel = 0;
   bool _resultDecided = false;
   bool _takeVideo = false;
   double _resultPressAt = 0;
   bool _resultCounted = false;
-  bool _revived = false;
-  bool _quitWhenNextStarts = false;
   bool _playerDown = false, _botDown = false;
   int _playerDefend = 0, _botDefend = 0;
 };

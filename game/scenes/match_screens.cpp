@@ -247,7 +247,7 @@ void BuildDefeat(engine::GameObject& screen, GameManager* gm, AttackType1* duel)
   if (!gm) return;
   engine::Ref<GameManager> game(gm);
   hitButton->onClick.Add([duel = engine::Ref<AttackType1>(duel), button = engine::Ref<engine::GameObject>(&hit)] {
-    AttackType1* target = duel ? duel.Get() : engine::Objects::FindObjectOfType<AttackType1>();
+    AttackType1* target = duel ? duel.Get() : AttackType1::Existing();
     if (target && button) target->OneMoreHit(button.Get());
   });
   retryButton->onClick.Add([game] {

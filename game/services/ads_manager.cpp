@@ -32,7 +32,7 @@ void AdsManager::RVAvaibilityChange(bool isReady) {
   engine::Log::Info(std::string("RVAvaibilityChange value: ") + (isReady ? "True" : "False"), this);
   if (!isReady) return;
   // Found, not made: a level without the upgrade screen has nothing to refresh.
-  if (UpgradeManager* upgrades = engine::Objects::FindObjectOfType<UpgradeManager>()) upgrades->SetButtonAndCoinUI();
+  if (UpgradeManager* upgrades = UpgradeManager::Existing()) upgrades->SetButtonAndCoinUI();
   EventManager::RVAvaible();
 }
 

@@ -83,6 +83,23 @@ std::shared_ptr<SimulatedVideo> CurrentVideo() {
   return network ? network->CurrentVideo() : nullptr;
 }
 
+void WatchCurrentVideo(double seconds) {
+  auto network = Network();
+  auto video = network ? network->CurrentVideo() : nullptr;
+  if (!video || !video->playing()) return;
+  if (network->settings().skipVideo) {
+    video->Close();
+    return;
+  }
+  // The last step plays out what is left, so rounding in the sum of steps adds no frame.
+  if (video->secondsLeft() <= seconds * (1.0 + 1e-6)) {
+    video->PlayToEnd();
+  } else {
+    video->Advance(seconds);
+  }
+  if (video->rewardEarned()) video->Close();
+}
+
 void SetIOSAppPauseOnBackground(bool pause) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);

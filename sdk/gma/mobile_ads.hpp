@@ -31,6 +31,11 @@ std::shared_ptr<SimulatedNetwork> Network();
 // The rewarded video on screen, or null; the desktop host draws it.
 std::shared_ptr<SimulatedVideo> CurrentVideo();
 
+// A viewer who watches to the end, for hosts without a player (headless runs, screenshots, tests):
+// moves the video on screen on by `seconds` of real time and closes it with the reward once it
+// has played out; with the settings' skipVideo it closes at once, without. Nothing without a video.
+void WatchCurrentVideo(double seconds);
+
 // Whether the app pauses while in the background (an option that matters on one platform only).
 void SetIOSAppPauseOnBackground(bool pause);
 // The value last set, false by default.

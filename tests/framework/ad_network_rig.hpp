@@ -18,17 +18,22 @@
 #include "sdk/gma/mobile_ads.hpp"
 
 struct AdNetworkRig {
+  struct Sent {
+    std::string name;
+    Pylon::AnalyticsSink::Params params;
+  };
+
   // `withRoot` also makes the service root, so ServiceProvider::Ads() answers the provider.
   AdNetworkRig(engine::testing::TestWorld& world, const gma::NetworkSettings& settings, bool withRoot = false)
       : tw(world) {
-    Pylon::AnalyticsSink::Current().send = [this](std::string_view name, const Pylon::AnalyticsSink::Params&) {
-      events.emplace_back(name);
+    Pylon::AnalyticsSink::Current().send = [this](std::string_view name, const Pylon::AnalyticsSink::Params& params) {
+      events.push_back({std::string(name), params});
     };
     Pylon::AdmobManager::Configure(answers, settings);
     engine::GameObject* services = tw.Create("ServiceProvider");
     provider = services->AddComponent<Pylon::AdsProviderAdmob>();
     if (withRoot) services->AddComponent<Pylon::ServiceProvider>()->_ads = provider;
-    provider->SetAdUnitsId("i", "rv", "b");
+    provider->SetAdUnitsId("inter-unit", "rv-unit", "banner-unit");
     provider->Init();
   }
   ~AdNetworkRig() { gma::Terminate(); }
@@ -39,14 +44,21 @@ struct AdNetworkRig {
       tw.StepFrames(1);
     }
   }
-  int Sent(const std::string& name) const {
+  // How often `name` was sent, and its last sending (null when never).
+  int Count(const std::string& name) const {
     int n = 0;
-    for (const std::string& e : events) n += e == name;
+    for (const Sent& e : events) n += e.name == name;
     return n;
+  }
+  const Sent* Last(const std::string& name) const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it) {
+      if (it->name == name) return &*it;
+    }
+    return nullptr;
   }
 
   engine::testing::TestWorld& tw;
   std::shared_ptr<sdk::ManualExecutor> answers = std::make_shared<sdk::ManualExecutor>();
   Pylon::AdsProviderAdmob* provider = nullptr;
-  std::vector<std::string> events;
+  std::vector<Sent> events;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,56 +32,32 @@ using engine::testing::TestWorld;
 using Pylon::AdmobManager;
 using Pylon::AdsProviderAdmob;
 
-struct Sent {
-  std::string name;
-  Pylon::AnalyticsSink::Params params;
-};
-
 class AdmobProviderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Pylon::AnalyticsSink::Current().send = [this](std::string_view name, const Pylon::AnalyticsSink::Params& p) {
-      sent.push_back({std::string(name), p});
-    };
     settings.loadLatencyMs = 0;
     settings.videoSeconds = 30;
   }
-  void TearDown() override { gma::Terminate(); }
 
   // Builds and starts the provider as start-up does.
   void Start() {
-    AdmobManager::Configure(executor, settings);
-    provider = tw.Create("Services")->AddComponent<AdsProviderAdmob>();
-    provider->SetAdUnitsId("inter-unit", "rv-unit", "banner-unit");
-    provider->Init();
+    rig.emplace(tw, settings);
+    provider = rig->provider;
+    executor = rig->answers;
     connection = provider->RVAvailabilityChanged.Connect([this](bool v) { announced.push_back(v); });
   }
   // One frame with the SDK's answers delivered first.
-  void Pump(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      executor->RunAll();
-      tw.StepFrames(1);
-    }
-  }
-  int Count(const std::string& name) const {
-    int n = 0;
-    for (const Sent& s : sent) n += s.name == name;
-    return n;
-  }
-  const Sent* Last(const std::string& name) const {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it) {
-      if (it->name == name) return &*it;
-    }
-    return nullptr;
-  }
+  void Pump(int frames = 1) { rig->Pump(frames); }
+  int Count(const std::string& name) const { return rig->Count(name); }
+  const AdNetworkRig::Sent* Last(const std::string& name) const { return rig->Last(name); }
 
   TestWorld tw;
   LogCapture log{tw.world()};
-  std::shared_ptr<sdk::ManualExecutor> executor = std::make_shared<sdk::ManualExecutor>();
   gma::NetworkSettings settings;
+  std::optional<AdNetworkRig> rig;
+  std::shared_ptr<sdk::ManualExecutor> executor;
   AdsProviderAdmob* provider = nullptr;
   std::vector<bool> announced;
-  std::vector<Sent> sent;
   engine::ScopedConnection connection;
 };
 
@@ -113,7 +90,7 @@ TEST_F(AdmobProviderTest, AWatchedVideoRewardsOnceWithItsEventsAndStopsTheClockM
   std::vector<bool> outcomes;
   provider->ShowRV("victory", [&](bool rewarded) { outcomes.push_back(rewarded); }, "coins", 500);
   EXPECT_FALSE(provider->RVAvailable()) << "the video is used";
-  const Sent* click = Last("rv_button_click");
+  const AdNetworkRig::Sent* click = Last("rv_button_click");
   ASSERT_NE(click, nullptr);
   EXPECT_EQ(click->params, (Pylon::AnalyticsSink::Params{
                                {"placement", "victory"}, {"rv_was_available", "True"}, {"reward_type", "coins"},
@@ -174,7 +151,7 @@ TEST_F(AdmobProviderTest, OutcomesWithoutTheReward) {
     pump(10);
     EXPECT_EQ(outcomes, std::vector<bool>{false});
     if (*c.analytics) {
-      EXPECT_EQ(rig.Sent(c.analytics), 1);
+      EXPECT_EQ(rig.Count(c.analytics), 1);
     }
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_TRUE(AdmobManager::isRewardedReady()) << "a new video is requested after either outcome";
@@ -189,7 +166,7 @@ TEST_F(AdmobProviderTest, WithoutAVideoTheCallerHearsFalseBeforeTheClickEventAnd
   std::vector<std::string> order;
   Pylon::AnalyticsSink::Current().send = [&](std::string_view name, const Pylon::AnalyticsSink::Params& p) {
     order.emplace_back(name);
-    sent.push_back({std::string(name), p});
+    rig->events.push_back({std::string(name), p});
   };
   std::vector<bool> outcomes;
   Pylon::AdsProvider::ClosedCallback callback([&](bool rewarded) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,56 +28,38 @@ using engine::testing::TestWorld;
 
 class AdsManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Pylon::AnalyticsSink::Current().send = [this](std::string_view name, const Pylon::AnalyticsSink::Params&) {
-      sent.emplace_back(name);
-    };
-    network.loadLatencyMs = 0;
-  }
-  void TearDown() override { gma::Terminate(); }
+  void SetUp() override { network.loadLatencyMs = 0; }
 
   // The service root with the AdMob provider, as start-up leaves it.
   void StartServices() {
-    Pylon::AdmobManager::Configure(executor, network);
-    engine::GameObject* services = tw.Create("ServiceProvider");
-    provider = services->AddComponent<Pylon::AdsProviderAdmob>();
-    auto* root = services->AddComponent<Pylon::ServiceProvider>();
-    root->_admobPrvider = provider;
-    root->_ads = provider;
-    provider->SetAdUnitsId("i", "rv", "b");
-    provider->Init();
+    rig.emplace(tw, network, true);
+    provider = rig->provider;
   }
   AdsManager* StartManager() {
     auto* manager = tw.Create("Managers")->AddComponent<AdsManager>();
     tw.StepFrames(1);
     return manager;
   }
-  void Pump(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      executor->RunAll();
-      tw.StepFrames(1);
-    }
-  }
+  void Pump(int frames) { rig->Pump(frames); }
   // The game's "video available" events (their name carries the device model).
   int Available() const {
-    return static_cast<int>(std::count_if(sent.begin(), sent.end(), [](const std::string& name) {
-      return name.starts_with("Rewarded_Video_Avaible_Device_Model:");
+    return static_cast<int>(std::count_if(rig->events.begin(), rig->events.end(), [](const AdNetworkRig::Sent& e) {
+      return e.name.starts_with("Rewarded_Video_Avaible_Device_Model:");
     }));
   }
 
   TestWorld tw;
   engine::testing::LogCapture log{tw.world()};
-  std::shared_ptr<sdk::ManualExecutor> executor = std::make_shared<sdk::ManualExecutor>();
   gma::NetworkSettings network;
+  std::optional<AdNetworkRig> rig;
   Pylon::AdsProviderAdmob* provider = nullptr;
-  std::vector<std::string> sent;
 };
 
 TEST_F(AdsManagerTest, StartsFromTheProvidersCurrentAvailabilityAndFollowsItsAnnouncements) {
   StartServices();
   Pump(4);
   ASSERT_TRUE(provider->RVAvailable());
-  sent.clear();
+  rig->events.clear();
   AdsManager* manager = StartManager();
   EXPECT_TRUE(manager->isAvailabilityRV) << "a video loaded before the level started is offered";
   EXPECT_EQ(Available(), 1);
@@ -119,9 +102,9 @@ TEST_F(AdsManagerTest, EachRequestEndsInExactlyOneContinuationWithItsEvents) {
     rig.Pump(12);
     EXPECT_EQ(success, c.success);
     EXPECT_EQ(fail, c.fail);
-    EXPECT_EQ(rig.Sent("rv_button_click"), 2)
+    EXPECT_EQ(rig.Count("rv_button_click"), 2)
         << "once from the game without parameters, once from the provider with them";
-    EXPECT_EQ(rig.Sent(c.event), 1);
+    EXPECT_EQ(rig.Count(c.event), 1);
   }
 }
 
@@ -131,7 +114,7 @@ TEST_F(AdsManagerTest, ShowInterRunsItsContinuationAtOnceAndTheRelaysReachLateSu
   int ran = 0;
   manager->ShowInter([&] { ++ran; });
   EXPECT_EQ(ran, 1) << "also when no video ever loaded";
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(rig->events.empty());
 
   Pump(4);
   int started = 0, closed = 0;

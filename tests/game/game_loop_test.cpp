@@ -64,10 +64,7 @@ class GameRun {
 
   void Step() {
     answers_->RunAll();
-    if (auto video = gma::CurrentVideo(); watchVideos_ && video && video->playing()) {
-      video->Advance(1.0 / 60.0);
-      if (video->rewardEarned()) video->Close();
-    }
+    if (watchVideos_) gma::WatchCurrentVideo(1.0 / 60.0);
     world_->Step();
   }
   // Steps until `done` holds; false after `maxFrames`.

@@ -97,7 +97,7 @@ struct DuelScene {
     }
     Pylon::AnalyticsSink::Current().send = [this](std::string_view name, const Pylon::AnalyticsSink::Params& params) {
       events.emplace_back(std::string(name), params);
-      if (rig) rig->events.emplace_back(name);
+      if (rig) rig->events.push_back({std::string(name), params});
     };
     game = GameManager::Instance();
     duel = engine::Objects::FindObjectOfType<AttackType1>();
@@ -328,7 +328,7 @@ TEST(PowerBarDuel, AWatchedRevivalGivesThePlayerOneMoreTurn) {
   EXPECT_FALSE(s.game->failPanel->activeSelf());
   EXPECT_FALSE(button->activeSelf());
   EXPECT_FALSE(CameraFollow::Instance()->isSuccessMove);
-  EXPECT_EQ(s.rig->Sent("OneMoreHit_RV"), 1);
+  EXPECT_EQ(s.rig->Count("OneMoreHit_RV"), 1);
 
   ASSERT_TRUE(s.tw.StepUntil([&] { return s.duel->PlayerMayAttack(); }, 60 * 10));
   EXPECT_EQ(s.game->status, GameStatus::WAIT);

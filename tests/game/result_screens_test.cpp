@@ -129,7 +129,7 @@ class ResultScreensTest : public ::testing::Test {
     tw.StepSeconds(0.5);
   }
 
-  int Sent(const std::string& name) const { return rig ? rig->Sent(name) : 0; }
+  int Sent(const std::string& name) const { return rig ? rig->Count(name) : 0; }
 
   TestWorld tw;
   engine::testing::LogCapture log{tw.world()};
