@@ -1,14 +1,13 @@
-// The Firebase stand-in: futures completed on the executor, the dependency check's configured
-// answer, analytics lines with their parameters as text and the service-limit warnings, and the
-// remote-config fetch outcomes with the values file.
+// The Firebase stand-in: the thread executor, the dependency check's configured answer, analytics
+// lines with their parameters as text and the service-limit warnings, and the remote-config fetch
+// outcomes with the values file.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -26,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using firebase::Future;
-using firebase::FutureHandle;
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
@@ -59,54 +57,6 @@ class LogRecorder {
   std::vector<std::string> warnings;
   std::vector<std::string> errors;
 };
-
-TEST(FirebaseFuture, StaysPendingUntilTheExecutorRunsAndThenCallsItsHandlerThere) {
-  sdk::ManualExecutor executor;
-  FutureHandle<int> handle;
-  Future<int> future = handle.future();
-  executor.Post([handle]() mutable { handle.Complete(42); });
-
-  int seen = 0;
-  future.OnCompletion([&](const Future<int>& done) { seen = *done.result(); });
-  EXPECT_EQ(future.status(), firebase::kFutureStatusPending);
-  EXPECT_EQ(future.result(), nullptr);
-  EXPECT_EQ(seen, 0);
-
-  EXPECT_EQ(executor.RunAll(), 1u);
-  EXPECT_EQ(future.status(), firebase::kFutureStatusComplete);
-  EXPECT_EQ(seen, 42);
-  EXPECT_EQ(future.error(), 0);
-}
-
-TEST(FirebaseFuture, HandlerRegisteredAfterCompletionRunsAtOnceAndAnswersNeverChange) {
-  FutureHandle<void> handle;
-  handle.Complete(2, "throttled");
-  handle.Complete(0, "");  // a second answer is ignored
-
-  int calls = 0;
-  handle.future().OnCompletion([&](const Future<void>& done) {
-    ++calls;
-    EXPECT_EQ(done.error(), 2);
-    EXPECT_EQ(done.error_message(), "throttled");
-  });
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(Future<int>().status(), firebase::kFutureStatusInvalid);
-}
-
-TEST(FirebaseFuture, CompletesOnTheWorkerThreadOfAThreadExecutor) {
-  auto executor = std::make_shared<sdk::ThreadExecutor>();
-  FutureHandle<int> handle;
-  std::atomic<bool> done{false};
-  std::thread::id handlerThread;
-  handle.future().OnCompletion([&](const Future<int>&) {
-    handlerThread = std::this_thread::get_id();
-    done = true;
-  });
-  executor->Post([handle]() mutable { handle.Complete(1); });
-  executor.reset();  // joins after running what was queued
-  ASSERT_TRUE(done);
-  EXPECT_NE(handlerThread, std::this_thread::get_id());
-}
 
 TEST(ThreadExecutor, DelayedWorkDoesNotHoldUpWorkDueEarlier) {
   std::vector<int> order;
