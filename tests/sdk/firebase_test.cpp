@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sdk/event_journal.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/firebase/analytics.hpp"
 #include "sdk/firebase/app.hpp"
@@ -124,6 +125,26 @@ TEST_F(FirebaseAnalyticsTest, AppendsOneLinePerEventWithEveryParameterAsText) {
   EXPECT_EQ(lines[1]["name"], "game_start");
   EXPECT_TRUE(lines[1]["params"].empty());
   EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST_F(FirebaseAnalyticsTest, SharesTheFolderJournalWithTheOtherServicesInRecordingOrder) {
+  using firebase::analytics::Parameter;
+  auto journal = sdk::EventJournal::ForDataPath(dir.path().string());
+  const Parameter params[] = {{"level", int64_t{5}}, {"quote", "say \"hi\"\n"}};
+  firebase::analytics::LogEvent("level_victory", params, 2);
+  journal->Append("engine", "level_victory", nullptr);
+  firebase::analytics::SetUserProperty("first_open", nullptr);
+  firebase::analytics::Flush();  // one flush writes every service's lines
+
+  std::ifstream in(dir.path() / "analytics.jsonl");
+  std::vector<std::string> tails;  // each line after its time, which differs from run to run
+  for (std::string line; std::getline(in, line);) tails.push_back(line.substr(line.find(',')));
+  EXPECT_EQ(tails, (std::vector<std::string>{
+                       R"(,"service":"firebase","name":"level_victory","params":{"level":"5","quote":"say \"hi\"\n"}})",
+                       R"(,"service":"engine","name":"level_victory"})",
+                       R"(,"service":"firebase","user_property":"first_open","value":null})",
+                   }));
+  EXPECT_EQ(journal->pendingBytes(), 0u);
 }
 
 TEST_F(FirebaseAnalyticsTest, KeepsEarlierLinesAndDropsEventsWhileCollectionIsOff) {
