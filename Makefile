@@ -20,7 +20,7 @@ bootstrap:
 	scripts/bootstrap
 
 # The tests whose code meets other threads (SDK answers, posted work), under ThreadSanitizer.
-TSAN_TESTS := engine_tests $(if $(wildcard tests/sdk/*.cpp),sdk_tests) $(if $(wildcard tests/framework/*.cpp),framework_tests)
+TSAN_TESTS := base_tests engine_tests $(if $(wildcard tests/sdk/*.cpp),sdk_tests) $(if $(wildcard tests/framework/*.cpp),framework_tests)
 tsan: bootstrap
 	cmake --preset tsan
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)

@@ -46,7 +46,7 @@ class Button final : public Component,
   ~Button() override;
 
   // Raised on a click while the button is interactable.
-  Event<void()> onClick;
+  Event<void(), Button> onClick;
 
   // The button's own switch; see IsInteractable for what counts.
   bool interactable() const { return interactable_; }

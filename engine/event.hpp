@@ -3,6 +3,13 @@
 // the owner raises it with Invoke. Raising calls the subscribers in subscription order; raising an
 // event nobody subscribed to does nothing.
 //
+// Sink<void(Args...)> is the subscriber's half: Add, Remove, Connect and Count. Every Event is-a
+// Sink, so an owner can hand out a Sink& and subscribers see nothing they could raise. The second
+// parameter names the owner: Event<void(int), Fighter> can be raised and cleared by Fighter alone
+// (Invoke, operator() and Clear are private, Fighter is a friend), while anyone may subscribe to
+// it. Event<void(int)> (owner void) keeps a public Invoke and Clear, for events that are raised
+// from more than one class.
+//
 // Raising works on a snapshot: a handler that adds or removes subscribers changes the next raise,
 // not the one under way, and a handler may even destroy the event it is called from. The list is
 // shared and copied on every Add or Remove, so raising only copies a shared pointer and never
@@ -17,8 +24,9 @@
 //     [[nodiscard]]: a connection dropped at once would end the subscription at once. Add returns
 //     nothing, so subscribing for good never depends on keeping a return value.
 //
-// Events are movable (connections follow the moved event) and not copyable. They belong to the
-// thread of their World, like everything else the main loop touches.
+// Events are movable (connections follow the moved event) and not copyable; a Sink cannot be
+// copied or moved on its own, so a subscriber cannot take the list away from its event. They
+// belong to the thread of their World, like everything else the main loop touches.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +51,7 @@ class EventCore {
 
 }  // namespace detail
 
-// One subscription made by Event::Connect, ended when the connection is destroyed or reassigned.
+// One subscription made by Sink::Connect, ended when the connection is destroyed or reassigned.
 // Move-only. Harmless when the event is gone first, or the subscription was removed by other means.
 class ScopedConnection {
  public:
@@ -85,7 +93,7 @@ class ScopedConnection {
 
  private:
   template <class Sig>
-  friend class Event;
+  friend class Sink;
 
   ScopedConnection(std::weak_ptr<detail::EventCore> core, uint64_t id)
       : core_(std::move(core)), id_(id) {}
@@ -95,23 +103,19 @@ class ScopedConnection {
 };
 
 template <class Sig>
-class Event;
+class Sink;
 
 template <class... Args>
-class Event<void(Args...)> {
+class Sink<void(Args...)> {
  public:
   using Handler = Delegate<void(Args...)>;
 
-  Event() = default;
-  Event(const Event&) = delete;
-  Event& operator=(const Event&) = delete;
-  Event(Event&&) noexcept = default;
-  // The subscribers of the event moved over are dropped; their connections read as disconnected.
-  Event& operator=(Event&&) noexcept = default;
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
 
   // Subscribes handler at the end of the list; an empty handler is ignored.
   void Add(Handler handler) { Insert(std::move(handler)); }
-  Event& operator+=(Handler handler) {
+  Sink& operator+=(Handler handler) {
     Add(std::move(handler));
     return *this;
   }
@@ -135,21 +139,24 @@ class Event<void(Args...)> {
       }
     }
   }
-  Event& operator-=(const Handler& handler) {
+  Sink& operator-=(const Handler& handler) {
     Remove(handler);
     return *this;
-  }
-
-  // Removes every subscriber.
-  void Clear() {
-    if (state_) state_->entries.reset();
   }
 
   // Number of subscriptions (a handler added twice counts twice).
   std::size_t Count() const { return state_ && state_->entries ? state_->entries->size() : 0; }
 
+ protected:
+  // Only as part of an Event: a sink on its own has nobody to raise it.
+  Sink() = default;
+  Sink(Sink&&) noexcept = default;
+  // The subscribers of the sink moved over are dropped; their connections read as disconnected.
+  Sink& operator=(Sink&&) noexcept = default;
+  ~Sink() = default;
+
   // Calls every subscriber in subscription order, as the list stood when the call began.
-  void Invoke(Args... args) const {
+  void Raise(Args... args) const {
     if (!state_) return;
     // The snapshot keeps the list and its handlers alive even if a handler destroys this event,
     // so nothing below may touch `this`.
@@ -157,7 +164,11 @@ class Event<void(Args...)> {
     if (!snapshot) return;
     for (const Entry& entry : *snapshot) entry.handler(args...);
   }
-  void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
+
+  // Removes every subscriber.
+  void RemoveAll() {
+    if (state_) state_->entries.reset();
+  }
 
  private:
   struct Entry {
@@ -217,6 +228,41 @@ class Event<void(Args...)> {
   }
 
   std::shared_ptr<State> state_;
+};
+
+template <class Sig, class Owner = void>
+class Event;
+
+// An event only its Owner raises or clears; everyone else sees the Sink.
+template <class Owner, class... Args>
+class Event<void(Args...), Owner> : public Sink<void(Args...)> {
+ public:
+  Event() = default;
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+
+ private:
+  friend Owner;
+
+  void Invoke(Args... args) const { this->Raise(std::forward<Args>(args)...); }
+  void operator()(Args... args) const { this->Raise(std::forward<Args>(args)...); }
+  void Clear() { this->RemoveAll(); }
+};
+
+// An event anyone may raise: the owner is not named.
+template <class... Args>
+class Event<void(Args...), void> : public Sink<void(Args...)> {
+ public:
+  Event() = default;
+  Event(Event&&) noexcept = default;
+  Event& operator=(Event&&) noexcept = default;
+
+  // Calls every subscriber in subscription order, as the list stood when the call began.
+  void Invoke(Args... args) const { this->Raise(std::forward<Args>(args)...); }
+  void operator()(Args... args) const { this->Raise(std::forward<Args>(args)...); }
+
+  // Removes every subscriber.
+  void Clear() { this->RemoveAll(); }
 };
 
 }  // namespace engine

@@ -1,103 +1,30 @@
 #include "engine/file_system.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include "base/posix_files.hpp"
 
 namespace engine {
-
-namespace {
-
-// Closes the descriptor on every way out.
-struct Fd {
-  int fd;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-bool FsyncPath(const std::string& path, int flags) {
-  Fd f(::open(path.c_str(), flags | O_CLOEXEC));
-  if (f.fd < 0) return false;
-  while (::fsync(f.fd) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 FileSystem& FileSystem::Disk() {
   static DiskFileSystem disk;
   return disk;
 }
 
-std::optional<std::string> DiskFileSystem::ReadFile(const std::string& path) {
-  Fd f(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (f.fd < 0) return std::nullopt;
-  std::string data;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(f.fd, buffer, sizeof buffer);
-    if (n == 0) return data;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    data.append(buffer, static_cast<size_t>(n));
-  }
-}
-
+// The disk itself is base's; this class only makes it injectable next to MemoryFileSystem.
+std::optional<std::string> DiskFileSystem::ReadFile(const std::string& path) { return base::PosixFiles::ReadFile(path); }
 bool DiskFileSystem::WriteFile(const std::string& path, std::string_view data) {
-  Fd f(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (f.fd < 0) return false;
-  while (!data.empty()) {
-    ssize_t n = ::write(f.fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  return base::PosixFiles::WriteFile(path, data);
 }
-
-// Linux flushes through a read-only descriptor, which also works for read-only files.
-bool DiskFileSystem::Sync(const std::string& path) { return FsyncPath(path, O_RDONLY); }
-
+bool DiskFileSystem::Sync(const std::string& path) { return base::PosixFiles::Sync(path); }
 bool DiskFileSystem::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return base::PosixFiles::Rename(from, to);
 }
-
 bool DiskFileSystem::CopyFile(const std::string& from, const std::string& to) {
-  std::optional<std::string> data = ReadFile(from);
-  return data && WriteFile(to, *data) && Sync(to);
+  return base::PosixFiles::CopyFile(from, to);
 }
-
-bool DiskFileSystem::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-
-bool DiskFileSystem::Exists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
-}
-
-bool DiskFileSystem::SyncDirectory(const std::string& dir) {
-  return FsyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
-}
-
-bool DiskFileSystem::CreateDirectories(const std::string& dir) {
-  if (dir.empty()) return true;
-  std::error_code error;
-  std::filesystem::create_directories(dir, error);
-  return std::filesystem::is_directory(dir, error);
-}
+bool DiskFileSystem::Remove(const std::string& path) { return base::PosixFiles::Remove(path); }
+bool DiskFileSystem::Exists(const std::string& path) { return base::PosixFiles::Exists(path); }
+bool DiskFileSystem::SyncDirectory(const std::string& dir) { return base::PosixFiles::SyncDirectory(dir); }
+bool DiskFileSystem::CreateDirectories(const std::string& dir) { return base::PosixFiles::CreateDirectories(dir); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -1,7 +1,8 @@
 // FileSystem: the small file layer the preference store (and anything else that must survive a
 // power cut) writes through. Every operation answers success or an empty optional and never
-// throws. DiskFileSystem is the real one (POSIX calls, paths used as given); MemoryFileSystem keeps
-// files in a map so tests can cut the power after any step or tear a write in half.
+// throws. DiskFileSystem is the real one (base::PosixFiles: POSIX calls, paths used as given);
+// MemoryFileSystem keeps files in a map so tests can cut the power after any step or tear a write
+// in half.
 #pragma once
 
 #include <map>

@@ -36,9 +36,9 @@ class InputField final : public Component, public PointerClickHandler {
   ~InputField() override;
 
   // Raised with the new text after every change (typing, deleting, SetText).
-  Event<void(const std::string&)> onValueChanged;
+  Event<void(const std::string&), InputField> onValueChanged;
   // Raised with the text when an edit ends: Return, a press elsewhere, DeactivateInputField.
-  Event<void(const std::string&)> onEndEdit;
+  Event<void(const std::string&), InputField> onEndEdit;
 
   // The text, UTF-8.
   const std::string& text() const { return text_; }

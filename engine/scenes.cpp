@@ -88,7 +88,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return World::Require().scenes().LoadSceneAsync(buildIndex);
 }
 Scene SceneManager::GetActiveScene() { return World::Require().scenes().activeScene(); }
-Event<void(const Scene&)>& SceneManager::sceneUnloaded() { return World::Require().scenes().sceneUnloaded; }
-Event<void(const Scene&)>& SceneManager::sceneLoaded() { return World::Require().scenes().sceneLoaded; }
+Sink<void(const Scene&)>& SceneManager::sceneUnloaded() { return World::Require().scenes().sceneUnloaded; }
+Sink<void(const Scene&)>& SceneManager::sceneLoaded() { return World::Require().scenes().sceneLoaded; }
 
 }  // namespace engine

@@ -58,9 +58,9 @@ class Scenes {
   int sceneCountInBuildSettings() const { return int(builders_.size()); }
 
   // Raised after a scene's objects were destroyed, with that scene.
-  Event<void(const Scene&)> sceneUnloaded;
+  Event<void(const Scene&), Scenes> sceneUnloaded;
   // Raised after a scene was built, with the new scene.
-  Event<void(const Scene&)> sceneLoaded;
+  Event<void(const Scene&), Scenes> sceneLoaded;
 
   // Frame phases, called by the World.
   void ProcessPendingLoad();
@@ -88,8 +88,8 @@ class SceneManager {
   static void LoadScene(std::string_view name);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   static Scene GetActiveScene();
-  static Event<void(const Scene&)>& sceneUnloaded();
-  static Event<void(const Scene&)>& sceneLoaded();
+  static Sink<void(const Scene&)>& sceneUnloaded();
+  static Sink<void(const Scene&)>& sceneLoaded();
 };
 
 }  // namespace engine

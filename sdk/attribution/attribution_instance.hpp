@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/engine_analytics/event_journal.hpp"
+#include "sdk/event_journal.hpp"
 
 namespace sdk::attribution {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "sdk/attribution/attribution_instance.hpp"
-#include "sdk/engine_analytics/event_journal.hpp"
+#include "sdk/event_journal.hpp"
 
 namespace sdk::attribution {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/engine_analytics/event_journal.hpp"
+#include "sdk/event_journal.hpp"
 
 namespace sdk::engine_analytics {
 

@@ -1,52 +1,42 @@
 #include "sdk/firebase/analytics.hpp"
 
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
 #include <fmt/format.h>
 
+#include "base/json_escape.hpp"
+#include "sdk/event_journal.hpp"
+
 namespace firebase::analytics {
 
 namespace {
 
-constexpr std::size_t kFlushThreshold = 64 * 1024;  // bytes of pending lines
+// The mark of this stand-in's lines in the shared journal.
+constexpr std::string_view kService = "firebase";
 
 struct State {
   std::mutex mutex;
   bool initialized = false;
   bool collectionEnabled = true;
   bool warnedNoPath = false;
-  std::string path;
-  std::FILE* file = nullptr;
-  std::string pending;
+  // The data folder's shared journal; null while no folder is set.
+  std::shared_ptr<sdk::EventJournal> journal;
   std::map<std::string, std::string, std::less<>> userProperties;
 
   ~State() {
     // The process is ending: whatever is still pending belongs in the file.
-    WriteOut();
-    if (file) std::fclose(file);
+    if (journal) (void)journal->Flush();
   }
 
   // Called with the mutex held.
   void WriteOut() {
-    if (pending.empty()) return;
-    if (!file && !path.empty()) {
-      file = std::fopen(path.c_str(), "ab");
-      if (!file) {
-        LogMessage(kLogLevelError, "Analytics: cannot open " + path + " for appending; events are dropped");
-        path.clear();
-      }
-    }
-    if (file) {
-      if (std::fwrite(pending.data(), 1, pending.size(), file) != pending.size() || std::fflush(file) != 0)
-        LogMessage(kLogLevelError, "Analytics: writing " + path + " failed; some events are lost");
-    }
-    pending.clear();
+    if (!journal) return;
+    if (std::optional<std::string> failure = journal->Flush())
+      LogMessage(kLogLevelError, "Analytics: " + *failure);
   }
 };
 
@@ -55,28 +45,9 @@ State& state() {
   return instance;
 }
 
-void AppendEscaped(std::string& out, std::string_view text) {
-  out.push_back('"');
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20)
-          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-        else
-          out.push_back(c);
-    }
-  }
-  out.push_back('"');
-}
-
 void AppendValueText(std::string& out, const Variant& value) {
   if (value.is_string()) {
-    AppendEscaped(out, value.string_value());
+    base::AppendJsonString(out, value.string_value());
   } else if (value.is_double()) {
     out.push_back('"');
     fmt::format_to(std::back_inserter(out), "{}", value.double_value());
@@ -86,12 +57,6 @@ void AppendValueText(std::string& out, const Variant& value) {
     fmt::format_to(std::back_inserter(out), "{}", value.int64_value());
     out.push_back('"');
   }
-}
-
-void AppendLineStart(std::string& out) {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-  fmt::format_to(std::back_inserter(out), "{{\"time\":{}.{:03},\"service\":\"firebase\",", ms / 1000, ms % 1000);
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -126,17 +91,12 @@ bool CanRecord(State& s) {
     return false;
   }
   if (!s.collectionEnabled) return false;
-  if (s.path.empty()) {
+  if (!s.journal) {
     if (!s.warnedNoPath) LogMessage(kLogLevelWarning, "Analytics: no data folder set; events are dropped");
     s.warnedNoPath = true;
     return false;
   }
   return true;
-}
-
-void FinishLine(State& s) {
-  s.pending += "}\n";
-  if (s.pending.size() >= kFlushThreshold) s.WriteOut();
 }
 
 }  // namespace
@@ -151,9 +111,7 @@ void Terminate() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.WriteOut();
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
-  s.path.clear();
+  s.journal.reset();
   s.initialized = false;
   s.collectionEnabled = true;
   s.warnedNoPath = false;
@@ -164,10 +122,8 @@ void SetDataPath(const std::string& dataPath) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.WriteOut();
-  if (s.file) std::fclose(s.file);
-  s.file = nullptr;
   s.warnedNoPath = false;
-  s.path = dataPath.empty() ? std::string() : (std::filesystem::path(dataPath) / "analytics.jsonl").string();
+  s.journal = dataPath.empty() ? nullptr : sdk::EventJournal::ForDataPath(dataPath);
 }
 
 void SetAnalyticsCollectionEnabled(bool enabled) {
@@ -195,15 +151,14 @@ void SetUserProperty(const char* name, const char* property) {
     s.userProperties[std::string(nameText)] = property;
   else
     s.userProperties.erase(std::string(nameText));
-  AppendLineStart(s.pending);
-  s.pending += "\"user_property\":";
-  AppendEscaped(s.pending, nameText);
-  s.pending += ",\"value\":";
+  std::string fields = "\"user_property\":";
+  base::AppendJsonString(fields, nameText);
+  fields += ",\"value\":";
   if (property)
-    AppendEscaped(s.pending, property);
+    base::AppendJsonString(fields, property);
   else
-    s.pending += "null";
-  FinishLine(s);
+    fields += "null";
+  s.journal->AppendFields(kService, fields);
 }
 
 std::optional<std::string> GetUserProperty(const std::string& name) {
@@ -236,19 +191,17 @@ void LogEvent(const char* name, const Parameter* parameters, std::size_t count) 
   State& s = state();
   std::lock_guard lock(s.mutex);
   if (!CanRecord(s)) return;
-  std::string& out = s.pending;
-  AppendLineStart(out);
-  out += "\"name\":";
-  AppendEscaped(out, nameText);
+  std::string out = "\"name\":";
+  base::AppendJsonString(out, nameText);
   out += ",\"params\":{";
   for (std::size_t i = 0; i < count; ++i) {
     if (i) out.push_back(',');
-    AppendEscaped(out, parameters[i].name ? parameters[i].name : "");
+    base::AppendJsonString(out, parameters[i].name ? parameters[i].name : "");
     out.push_back(':');
     AppendValueText(out, parameters[i].value);
   }
   out.push_back('}');
-  FinishLine(s);
+  s.journal->AppendFields(kService, out);
 }
 
 void Flush() {

@@ -5,9 +5,11 @@
 // "time" is Unix seconds (millisecond precision); every parameter value is written as text. User
 // properties go to the same file as {"time":...,"service":"firebase","user_property":N,"value":V}.
 //
-// Lines are kept in memory and written when Flush() is called (the framework does it once per
-// frame and on pause and quit), when 64 KiB have piled up, and on Terminate, so logging an event
-// costs no system call. Names and values are checked against the real service's limits; a breach
+// The lines go through the data folder's shared journal (sdk/event_journal.hpp), next to those of
+// the engine-analytics and attribution stand-ins. They are kept in memory and written when Flush()
+// is called (the framework does it once per frame and on pause and quit), when 64 KiB have piled
+// up, and on Terminate, so logging an event costs no system call; a file that cannot be written is
+// an error once and its lines stay pending for the next try. Names and values are checked against the real service's limits; a breach
 // is a warning through firebase::SetLogCallback and the event is still recorded, so the file shows
 // what the game tried to send. Process-wide, like the real SDK; safe to call from any thread.
 #pragma once

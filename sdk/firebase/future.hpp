@@ -1,143 +1,20 @@
-// Future<T>: the answer of an asynchronous Firebase call, shaped like the real SDK's futures. The
-// caller reads status(), error(), error_message() and result(), or registers OnCompletion; the
-// stand-in that started the call keeps the FutureHandle<T> and completes it from its executor.
-//
-// OnCompletion runs on the thread that completes the future (the stand-in's executor), or at
-// once on the caller's thread when the future is already complete. The framework therefore never
-// touches the World inside a completion; it posts the answer to the main loop first.
+// firebase::Future<T> and firebase::FutureHandle<T>: the answer of an asynchronous Firebase call.
+// The template lives in base (base/future.hpp), shared with the ads SDK's futures; these names keep
+// the Firebase spelling the framework and the game were written against.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <type_traits>
-#include <utility>
+#include "base/future.hpp"
+#include "base/future_handle.hpp"
 
 namespace firebase {
 
-enum FutureStatus { kFutureStatusComplete, kFutureStatusPending, kFutureStatusInvalid };
-
 template <class T>
-class Future;
-
-namespace internal {
-
-// What a future and its handle share. Guarded by its mutex: the handle completes it on the
-// executor's thread while the caller may poll it on the main loop.
+using Future = base::Future<T>;
 template <class T>
-struct FutureState {
-  using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
-
-  mutable std::mutex mutex;
-  bool complete = false;
-  int error = 0;
-  std::string errorMessage;
-  std::optional<Stored> result;
-  std::function<void(const Future<T>&)> onCompletion;
-};
-
-}  // namespace internal
-
-template <class T>
-class Future {
- public:
-  using Callback = std::function<void(const Future<T>&)>;
-
-  // An invalid future (status kFutureStatusInvalid), as the real SDK hands out before a call.
-  Future() = default;
-
-  // Pending until the stand-in completes it; invalid when default-made.
-  FutureStatus status() const {
-    if (!state_) return kFutureStatusInvalid;
-    std::lock_guard lock(state_->mutex);
-    return state_->complete ? kFutureStatusComplete : kFutureStatusPending;
-  }
-  // 0 on success; a service-specific code otherwise (meaningful once complete).
-  int error() const {
-    if (!state_) return 0;
-    std::lock_guard lock(state_->mutex);
-    return state_->error;
-  }
-  // Text of the error, empty on success.
-  std::string error_message() const {
-    if (!state_) return {};
-    std::lock_guard lock(state_->mutex);
-    return state_->errorMessage;
-  }
-  // The result once complete, else null. The pointer stays valid while this future lives.
-  template <class U = T>
-    requires(!std::is_void_v<U>)
-  const U* result() const {
-    if (!state_) return nullptr;
-    std::lock_guard lock(state_->mutex);
-    return state_->complete && state_->result ? &*state_->result : nullptr;
-  }
-
-  // Registers the one completion callback (replacing an earlier one, as the real SDK does). Runs
-  // it at once, on this thread, when the future is already complete.
-  void OnCompletion(Callback callback) const {
-    if (!state_ || !callback) return;
-    {
-      std::lock_guard lock(state_->mutex);
-      if (!state_->complete) {
-        state_->onCompletion = std::move(callback);
-        return;
-      }
-    }
-    callback(*this);
-  }
-
- private:
-  template <class>
-  friend class FutureHandle;
-  explicit Future(std::shared_ptr<internal::FutureState<T>> state) : state_(std::move(state)) {}
-
-  std::shared_ptr<internal::FutureState<T>> state_;
-};
-
-// The stand-in's side of a future: made pending, completed once from the stand-in's executor.
-template <class T>
-class FutureHandle {
- public:
-  FutureHandle() : state_(std::make_shared<internal::FutureState<T>>()) {}
-
-  // The future callers hold; every copy sees the same completion.
-  Future<T> future() const { return Future<T>(state_); }
-
-  // Completes with a result and runs the completion callback on this thread. A second completion
-  // is ignored: an answer never changes once given.
-  template <class U = T>
-    requires(!std::is_void_v<U>)
-  void Complete(U result, int error = 0, std::string errorMessage = {}) {
-    Finish(std::optional<U>(std::move(result)), error, std::move(errorMessage));
-  }
-  // Completes a Future<void>.
-  template <class U = T>
-    requires(std::is_void_v<U>)
-  void Complete(int error = 0, std::string errorMessage = {}) {
-    Finish(std::optional<bool>(true), error, std::move(errorMessage));
-  }
-
- private:
-  void Finish(std::optional<typename internal::FutureState<T>::Stored> result, int error, std::string message) {
-    typename Future<T>::Callback callback;
-    {
-      std::lock_guard lock(state_->mutex);
-      if (state_->complete) return;
-      state_->complete = true;
-      state_->error = error;
-      state_->errorMessage = std::move(message);
-      state_->result = std::move(result);
-      callback = std::move(state_->onCompletion);
-      state_->onCompletion = nullptr;
-    }
-    // Outside the lock: the callback reads the future it is given.
-    if (callback) callback(Future<T>(state_));
-  }
-
-  std::shared_ptr<internal::FutureState<T>> state_;
-};
+using FutureHandle = base::FutureHandle<T>;
+using FutureStatus = base::FutureStatus;
+using base::kFutureStatusComplete;
+using base::kFutureStatusInvalid;
+using base::kFutureStatusPending;
 
 }  // namespace firebase

@@ -1,5 +1,6 @@
-// PosixFileIo: FileIo on the real disk through POSIX calls, paths used as given. The save file uses
-// it when its owner hands it no file layer of its own.
+// PosixFileIo: FileIo on the real disk, through base::PosixFiles (the same disk layer the engine's
+// file system uses), paths used as given. The save file uses it when its owner hands it no file
+// layer of its own.
 #pragma once
 
 #include "sdk/savefile/file_io.hpp"

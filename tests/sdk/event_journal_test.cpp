@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/engine_analytics/event_journal.hpp"
+#include "sdk/event_journal.hpp"
 
 namespace {
 

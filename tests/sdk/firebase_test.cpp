@@ -1,20 +1,20 @@
-// The Firebase stand-in: futures completed on the executor, the dependency check's configured
-// answer, analytics lines with their parameters as text and the service-limit warnings, and the
-// remote-config fetch outcomes with the values file.
+// The Firebase stand-in: the thread executor, the dependency check's configured answer, analytics
+// lines with their parameters as text and the service-limit warnings, and the remote-config fetch
+// outcomes with the values file.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "sdk/event_journal.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/firebase/analytics.hpp"
 #include "sdk/firebase/app.hpp"
@@ -26,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using firebase::Future;
-using firebase::FutureHandle;
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
@@ -59,54 +58,6 @@ class LogRecorder {
   std::vector<std::string> warnings;
   std::vector<std::string> errors;
 };
-
-TEST(FirebaseFuture, StaysPendingUntilTheExecutorRunsAndThenCallsItsHandlerThere) {
-  sdk::ManualExecutor executor;
-  FutureHandle<int> handle;
-  Future<int> future = handle.future();
-  executor.Post([handle]() mutable { handle.Complete(42); });
-
-  int seen = 0;
-  future.OnCompletion([&](const Future<int>& done) { seen = *done.result(); });
-  EXPECT_EQ(future.status(), firebase::kFutureStatusPending);
-  EXPECT_EQ(future.result(), nullptr);
-  EXPECT_EQ(seen, 0);
-
-  EXPECT_EQ(executor.RunAll(), 1u);
-  EXPECT_EQ(future.status(), firebase::kFutureStatusComplete);
-  EXPECT_EQ(seen, 42);
-  EXPECT_EQ(future.error(), 0);
-}
-
-TEST(FirebaseFuture, HandlerRegisteredAfterCompletionRunsAtOnceAndAnswersNeverChange) {
-  FutureHandle<void> handle;
-  handle.Complete(2, "throttled");
-  handle.Complete(0, "");  // a second answer is ignored
-
-  int calls = 0;
-  handle.future().OnCompletion([&](const Future<void>& done) {
-    ++calls;
-    EXPECT_EQ(done.error(), 2);
-    EXPECT_EQ(done.error_message(), "throttled");
-  });
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(Future<int>().status(), firebase::kFutureStatusInvalid);
-}
-
-TEST(FirebaseFuture, CompletesOnTheWorkerThreadOfAThreadExecutor) {
-  auto executor = std::make_shared<sdk::ThreadExecutor>();
-  FutureHandle<int> handle;
-  std::atomic<bool> done{false};
-  std::thread::id handlerThread;
-  handle.future().OnCompletion([&](const Future<int>&) {
-    handlerThread = std::this_thread::get_id();
-    done = true;
-  });
-  executor->Post([handle]() mutable { handle.Complete(1); });
-  executor.reset();  // joins after running what was queued
-  ASSERT_TRUE(done);
-  EXPECT_NE(handlerThread, std::this_thread::get_id());
-}
 
 TEST(ThreadExecutor, DelayedWorkDoesNotHoldUpWorkDueEarlier) {
   std::vector<int> order;
@@ -174,6 +125,26 @@ TEST_F(FirebaseAnalyticsTest, AppendsOneLinePerEventWithEveryParameterAsText) {
   EXPECT_EQ(lines[1]["name"], "game_start");
   EXPECT_TRUE(lines[1]["params"].empty());
   EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST_F(FirebaseAnalyticsTest, SharesTheFolderJournalWithTheOtherServicesInRecordingOrder) {
+  using firebase::analytics::Parameter;
+  auto journal = sdk::EventJournal::ForDataPath(dir.path().string());
+  const Parameter params[] = {{"level", int64_t{5}}, {"quote", "say \"hi\"\n"}};
+  firebase::analytics::LogEvent("level_victory", params, 2);
+  journal->Append("engine", "level_victory", nullptr);
+  firebase::analytics::SetUserProperty("first_open", nullptr);
+  firebase::analytics::Flush();  // one flush writes every service's lines
+
+  std::ifstream in(dir.path() / "analytics.jsonl");
+  std::vector<std::string> tails;  // each line after its time, which differs from run to run
+  for (std::string line; std::getline(in, line);) tails.push_back(line.substr(line.find(',')));
+  EXPECT_EQ(tails, (std::vector<std::string>{
+                       R"(,"service":"firebase","name":"level_victory","params":{"level":"5","quote":"say \"hi\"\n"}})",
+                       R"(,"service":"engine","name":"level_victory"})",
+                       R"(,"service":"firebase","user_property":"first_open","value":null})",
+                   }));
+  EXPECT_EQ(journal->pendingBytes(), 0u);
 }
 
 TEST_F(FirebaseAnalyticsTest, KeepsEarlierLinesAndDropsEventsWhileCollectionIsOff) {

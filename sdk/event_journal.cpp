@@ -1,4 +1,4 @@
-#include "sdk/engine_analytics/event_journal.hpp"
+#include "sdk/event_journal.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 
 #include <fmt/format.h>
+
+#include "base/json_escape.hpp"
 
 namespace sdk {
 
@@ -50,75 +53,58 @@ EventJournal::~EventJournal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void EventJournal::AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          fmt::format_to(std::back_inserter(out), "\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          out += c;
-        }
-    }
-  }
-}
-
-void EventJournal::AppendTime(std::string& out) {
+void EventJournal::BeginLineLocked(std::string_view service) {
   using namespace std::chrono;
   long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  fmt::format_to(std::back_inserter(out), "{}.{:03}", ms / 1000, ms % 1000);
+  fmt::format_to(std::back_inserter(pending_), "{{\"time\":{}.{:03},\"service\":", ms / 1000, ms % 1000);
+  base::AppendJsonString(pending_, service);
+  pending_ += ',';
+}
+
+void EventJournal::EndLineLocked() {
+  pending_ += "}\n";
+  if (pending_.size() >= kAutoFlushBytes) (void)FlushLocked();
 }
 
 void EventJournal::Append(std::string_view service, std::string_view name, const Parameters* params) {
   std::lock_guard lock(mutex_);
-  pending_ += "{\"time\":";
-  AppendTime(pending_);
-  pending_ += ",\"service\":\"";
-  AppendEscaped(pending_, service);
-  pending_ += "\",\"name\":\"";
-  AppendEscaped(pending_, name);
-  pending_ += '"';
+  BeginLineLocked(service);
+  pending_ += "\"name\":";
+  base::AppendJsonString(pending_, name);
   if (params && !params->empty()) {
     pending_ += ",\"params\":{";
     bool first = true;
     for (const auto& [key, value] : *params) {
       if (!first) pending_ += ',';
       first = false;
-      pending_ += '"';
-      AppendEscaped(pending_, key);
-      pending_ += "\":\"";
-      AppendEscaped(pending_, value);
-      pending_ += '"';
+      base::AppendJsonString(pending_, key);
+      pending_ += ':';
+      base::AppendJsonString(pending_, value);
     }
     pending_ += '}';
   }
-  pending_ += "}\n";
-  if (pending_.size() >= kAutoFlushBytes) (void)FlushLocked();
+  EndLineLocked();
 }
 
 void EventJournal::AppendNote(std::string_view service, std::string_view note, const Parameters& fields) {
   std::lock_guard lock(mutex_);
-  pending_ += "{\"time\":";
-  AppendTime(pending_);
-  pending_ += ",\"service\":\"";
-  AppendEscaped(pending_, service);
-  pending_ += "\",\"note\":\"";
-  AppendEscaped(pending_, note);
-  pending_ += '"';
+  BeginLineLocked(service);
+  pending_ += "\"note\":";
+  base::AppendJsonString(pending_, note);
   for (const auto& [key, value] : fields) {
-    pending_ += ",\"";
-    AppendEscaped(pending_, key);
-    pending_ += "\":\"";
-    AppendEscaped(pending_, value);
-    pending_ += '"';
+    pending_ += ',';
+    base::AppendJsonString(pending_, key);
+    pending_ += ':';
+    base::AppendJsonString(pending_, value);
   }
-  pending_ += "}\n";
-  if (pending_.size() >= kAutoFlushBytes) (void)FlushLocked();
+  EndLineLocked();
+}
+
+void EventJournal::AppendFields(std::string_view service, std::string_view fields) {
+  std::lock_guard lock(mutex_);
+  BeginLineLocked(service);
+  pending_ += fields;
+  EndLineLocked();
 }
 
 std::optional<std::string> EventJournal::Flush() {

@@ -1,13 +1,15 @@
-// EventJournal: the local record of what the analytics stand-ins were asked to send. Each event is
-// one JSON line in <dataPath>/analytics.jsonl, the same shape the Firebase stand-in writes:
+// EventJournal: the local record of what the analytics stand-ins were asked to send, and the one
+// writer of <dataPath>/analytics.jsonl. Each event is one JSON line:
 //   {"time":1766468097.123,"service":"engine","name":"level_start","params":{"level":"3"}}
-// "time" is Unix seconds with millisecond precision; every parameter value is text.
+// "time" is Unix seconds with millisecond precision and "service" marks who recorded the line;
+// what follows is the service's own fields.
 //
-// Used by the engine-analytics and attribution stand-ins. Lines are kept in memory and written with
-// one append when Flush() is called (the framework does it once per frame and on pause and quit),
-// when 64 KiB have piled up, and when the journal goes away, so recording an event costs no system
-// call. One journal per file in the process (ForDataPath), so services sharing a file never
-// interleave half lines. Thread-safe.
+// Used by the Firebase analytics, engine-analytics and attribution stand-ins. Lines are kept in
+// memory and written with one append when Flush() is called (the framework does it once per frame
+// and on pause and quit), when 64 KiB have piled up, and when the journal goes away, so recording
+// an event costs no system call. One journal per file in the process (ForDataPath), so services
+// sharing a file never interleave half lines and their lines reach the file in the order they were
+// recorded. Thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +47,10 @@ class EventJournal {
   void Append(std::string_view service, std::string_view name, const Parameters* params);
   // Records one line with extra text fields after the service mark (connect, opt in/out notes).
   void AppendNote(std::string_view service, std::string_view note, const Parameters& fields);
+  // Records one line whose fields after the time and the service mark are `fields`, already JSON
+  // text without the braces (`"name":"x","params":{}`), for services whose lines have their own
+  // shape.
+  void AppendFields(std::string_view service, std::string_view fields);
   // Writes every pending line now. When the file cannot be written the lines stay pending for the
   // next try and the failure text is answered once, until a write succeeds again; else nothing.
   std::optional<std::string> Flush();
@@ -53,11 +59,11 @@ class EventJournal {
   // Bytes waiting for the next write.
   std::size_t pendingBytes() const;
 
-  // Appends `text` to `out` as a JSON string body (quotes not included).
-  static void AppendEscaped(std::string& out, std::string_view text);
-
  private:
-  void AppendTime(std::string& out);
+  // Starts a line with its time and service mark, up to the comma after them. Mutex held.
+  void BeginLineLocked(std::string_view service);
+  // Closes the line and writes when enough has piled up. Mutex held.
+  void EndLineLocked();
   std::optional<std::string> FlushLocked();
 
   mutable std::mutex mutex_;
