@@ -1,4 +1,4 @@
-#include "game/arena/fighter_animation_authoring.hpp"
+#include "tools/animation_authoring/fighter_animation_authoring.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <iostream>
 #include <sstream>
 #include <utility>
 
+#include "engine/file_system.hpp"
 #include "engine/transform.hpp"
 #include "game/arena/fighter_model.hpp"
 
@@ -1198,4 +1200,26 @@ std::string FighterAnimationAuthoring::Format(const json& controller) {
   }
   out << "\n}\n";
   return out.str();
+}
+
+const std::vector<FighterAnimationAuthoring::File>& FighterAnimationAuthoring::Files() {
+  static const std::vector<File> kFiles{{"fighter.json", &Build}, {"spectator.json", &BuildSpectator},
+                                        {"referee.json", &BuildReferee}};
+  return kFiles;
+}
+
+bool FighterAnimationAuthoring::WriteFiles(const std::string& folder) {
+  engine::FileSystem& disk = engine::FileSystem::Disk();
+  if (!disk.CreateDirectories(folder)) {
+    std::cerr << "animation_authoring: cannot create " << folder << "\n";
+    return false;
+  }
+  for (const File& file : Files()) {
+    const std::string path = folder + "/" + file.name;
+    if (!disk.WriteFile(path, Format(file.build()))) {
+      std::cerr << "animation_authoring: cannot write " << path << "\n";
+      return false;
+    }
+  }
+  return true;
 }

@@ -4,10 +4,10 @@
 // model's own space: +z towards the opponent, feet on y = 0); a two-bone reach turns those points
 // into limb rotations on FighterModel's skeleton. A clip is a list of (time, pose) plus events.
 //
-// Nothing in the game runs this: its output is committed as content/animation/fighter.json,
-// spectator.json and referee.json, and a test keeps the files equal to what Build*() makes, so an
-// edit here is followed by regenerating them (the test does it when RINGSIDE_REGENERATE_CONTENT is
-// set) and the files never drift from their source.
+// Nothing in the game runs this: the animation_authoring tool writes its output, which is committed
+// as content/animation/fighter.json, spectator.json and referee.json, and a test in tests/tools
+// keeps the files equal to what Build*() makes. After an edit here, `make regenerate-animation`
+// rewrites them, so the files never drift from their source.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -31,4 +31,15 @@ class FighterAnimationAuthoring {
   // The text committed for `controller`: one line per parameter, state, transition and clip bone,
   // so a change to one clip reads as a small diff.
   static std::string Format(const nlohmann::json& controller);
+
+  // The controller files by name ("fighter.json", ...), with what each one holds.
+  struct File {
+    const char* name;
+    nlohmann::json (*build)();
+  };
+  static const std::vector<File>& Files();
+
+  // Writes every controller file into `folder` (created when missing). False, with an error line
+  // on standard error, when one cannot be written.
+  static bool WriteFiles(const std::string& folder);
 };
