@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tools/animation_authoring/controller_format.hpp"
+
 namespace {
 
 using nlohmann::json;
@@ -67,7 +69,7 @@ TEST(FighterAnimationAuthoring, FormatReadsBackAsTheSameDocument) {
   for (const auto& file : FighterAnimationAuthoring::Files()) {
     SCOPED_TRACE(file.name);
     const json built = file.build();
-    EXPECT_EQ(json::parse(FighterAnimationAuthoring::Format(built)), built);
+    EXPECT_EQ(json::parse(ControllerFormat::Text(built)), built);
   }
 }
 
