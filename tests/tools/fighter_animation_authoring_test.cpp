@@ -73,4 +73,12 @@ TEST(FighterAnimationAuthoring, FormatReadsBackAsTheSameDocument) {
   }
 }
 
+TEST(FighterAnimationAuthoring, AFolderThatCannotBeMadeIsRefused) {
+  FreshFolder out;
+  ASSERT_FALSE(out.path().empty());
+  const std::string blocker = out.path() + "/file";
+  std::ofstream(blocker) << "not a folder";
+  EXPECT_FALSE(FighterAnimationAuthoring::WriteFiles(blocker + "/animation"));
+}
+
 }  // namespace

@@ -40,17 +40,11 @@ json After(const char* from, const char* to, float exitTime, float fade, const s
 
 json State(const std::string& name, bool loop) { return {{"name", name}, {"clip", name}, {"loop", loop}}; }
 
-}  // namespace
-
-const std::vector<std::string>& FighterAnimationAuthoring::MoveStates() {
-  static const std::vector<std::string> kMoves{"Punch1", "Punch2", "Punch3", "Kick1", "Kick2", "Kick3",
-                                               "JumpKick", "GroundPunch", "GroundKick"};
-  return kMoves;
-}
-
-json FighterAnimationAuthoring::Build() {
+// The fighter's parameters: a trigger per action, the flags the fighter keeps up to date, the speed.
+json FighterParameters() {
+  const std::vector<std::string>& moves = FighterAnimationAuthoring::MoveStates();
   json parameters = json::array();
-  for (const std::string& move : MoveStates()) parameters.push_back(Param(move.c_str(), "trigger"));
+  for (const std::string& move : moves) parameters.push_back(Param(move.c_str(), "trigger"));
   for (const char* name : {"Jump", "KnockDown_Up", "KnockDown_Down", "KnockDown_End", "StandUp", "Defend", "Hit1",
                            "Hit2", "Death", "Dance0", "Dance1", "Dance2", "Dance3", "Idle"}) {
     parameters.push_back(Param(name, "trigger"));
@@ -60,17 +54,25 @@ json FighterAnimationAuthoring::Build() {
   parameters.push_back(grounded);
   for (const char* name : {"Falling", "KickActive", "isDead", "StartAnim"}) parameters.push_back(Param(name, "bool"));
   parameters.push_back(Param("MoveSpeed", "float"));
+  return parameters;
+}
 
+json FighterStates() {
+  const std::vector<std::string>& moves = FighterAnimationAuthoring::MoveStates();
   json states = json::array();
   states.push_back(State("Ready", true));
   for (const char* name : {"Idle", "WalkForward", "WalkBack"}) states.push_back(State(name, true));
-  for (const std::string& move : MoveStates()) states.push_back(State(move, false));
+  for (const std::string& move : moves) states.push_back(State(move, false));
   for (const char* name : {"Jump", "JumpLand", "KnockDown_Up", "KnockDown_Down", "KnockDown_End", "StandUp",
                            "Defend", "Hit1", "Hit2", "Death"}) {
     states.push_back(State(name, false));
   }
   for (const char* name : {"Dance0", "Dance1", "Dance2", "Dance3"}) states.push_back(State(name, true));
+  return states;
+}
 
+json FighterTransitions() {
+  const std::vector<std::string>& moves = FighterAnimationAuthoring::MoveStates();
   // Any-state transitions are tried in this order, so the ones that must win come first: death,
   // then the knock-down phases (the landing before a stand-up fired in the same frame), then the
   // jump kick, which the fighter fires together with "Jump" and which consumes both.
@@ -86,7 +88,7 @@ json FighterAnimationAuthoring::Build() {
   t.push_back(When("any state", "Hit1", {If("Hit1")}, 0.05f));
   t.push_back(When("any state", "Hit2", {If("Hit2")}, 0.05f));
   t.push_back(When("any state", "Defend", {If("Defend")}, 0.05f));
-  for (const std::string& move : MoveStates()) {
+  for (const std::string& move : moves) {
     if (move != "JumpKick") t.push_back(When("any state", move.c_str(), {If(move.c_str())}, 0.05f));
   }
   for (const char* dance : {"Dance0", "Dance1", "Dance2", "Dance3"}) t.push_back(When("any state", dance, {If(dance)}, 0.2f));
@@ -104,19 +106,30 @@ json FighterAnimationAuthoring::Build() {
   t.push_back(When("WalkBack", "WalkForward", {Compare("greater", "MoveSpeed", 0.5f)}, 0.1f));
   t.push_back(When("WalkBack", "Idle", {Compare("greater", "MoveSpeed", -0.5f)}, 0.1f));
 
-  for (const std::string& move : MoveStates()) t.push_back(After(move.c_str(), "Idle", 0.92f, 0.1f));
+  for (const std::string& move : moves) t.push_back(After(move.c_str(), "Idle", 0.92f, 0.1f));
   // The jump holds its last frame in the air until the fighter reports the landing.
   t.push_back(After("Jump", "JumpLand", 0.5f, 0.05f, {If("Grounded")}));
   t.push_back(After("JumpLand", "Idle", 0.9f, 0.1f));
   for (const char* back : {"StandUp", "Defend", "Hit1", "Hit2"}) t.push_back(After(back, "Idle", 0.9f, 0.12f));
+  return t;
+}
 
+}  // namespace
+
+const std::vector<std::string>& FighterAnimationAuthoring::MoveStates() {
+  static const std::vector<std::string> kMoves{"Punch1", "Punch2", "Punch3", "Kick1", "Kick2", "Kick3",
+                                               "JumpKick", "GroundPunch", "GroundKick"};
+  return kMoves;
+}
+
+json FighterAnimationAuthoring::Build() {
   std::optional<json> clips = ClipWriter::Clips(FighterClips::Table());
   if (!clips) return nullptr;
-  return {{"parameters", parameters},
+  return {{"parameters", FighterParameters()},
           {"clips", std::move(*clips)},
           {"defaultState", "Ready"},
-          {"states", states},
-          {"transitions", t}};
+          {"states", FighterStates()},
+          {"transitions", FighterTransitions()}};
 }
 
 json FighterAnimationAuthoring::BuildSpectator() {
