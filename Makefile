@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap bench clean tsan
+.PHONY: play test build bootstrap bench clean tsan regenerate-animation
 
 play: build
 	$(BUILD_DIR)/app/ringside $(ARGS)
@@ -25,6 +25,11 @@ tsan: bootstrap
 	cmake --preset tsan
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	for t in $(TSAN_TESTS); do TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/$$t || exit 1; done
+
+# After an edit to the animation tables: rewrites content/animation/ from them (commit the result).
+regenerate-animation: bootstrap
+	cmake --preset $(PRESET)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target regenerate_animation
 
 bench: build
 	$(BUILD_DIR)/bench/engine_bench

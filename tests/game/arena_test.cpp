@@ -252,8 +252,19 @@ TEST(ObjectPooler, AnUnknownNameAnswersNothingWithAnErrorLine) {
   auto* pool = tw.Create("Pool")->AddComponent<ObjectPooler>();
   EXPECT_EQ(pool->GetObject("NoSuchFx"), nullptr);
   EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
+}
+
+TEST(ObjectPooler, TimeToLiveOnNothingStartsNoRoutineAndSaysNothing) {
+  TestWorld tw;
+  LogCapture log(tw.world());
+  auto* pool = tw.Create("Pool")->AddComponent<ObjectPooler>();
+  tw.StepFrames(1);
+  const std::size_t routines = tw.world().routines().count();
+  // The fighters pass whatever GetObject answered, which is null for an unknown prefab.
   pool->TimeToLive(nullptr, 0.5f);
+  EXPECT_EQ(tw.world().routines().count(), routines);
   tw.StepSeconds(1);
+  EXPECT_TRUE(log.lines().empty()) << ::testing::PrintToString(log.lines());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,17 +1,10 @@
-// The committed animation controllers: they equal what FighterAnimationAuthoring makes, load
-// cleanly, carry every name the fighter code sets, place each move's impact once, and their
-// transitions take the fighter through moves, walks, jumps and knock-downs the way the fighter
-// code drives them.
-//
-// After editing the authoring, regenerate the files with
-//   RINGSIDE_REGENERATE_CONTENT=1 build/default/tests/game_tests --gtest_filter='FighterAnimation*'
-#include "game/arena/fighter_animation_authoring.hpp"
-
+// The shipped animation controllers under content/animation/: they load cleanly, carry every name
+// the fighter code sets, place each move's impact once, and their transitions take the fighter
+// through moves, walks, jumps and knock-downs the way the fighter code drives them. (That the
+// files equal what the animation tables make is checked with the authoring tool, in tests/tools.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,41 +15,14 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "game/arena/fighter_model.hpp"
-#include "game/content/content.hpp"
 
 namespace {
 
-using nlohmann::json;
+const char* const kFiles[] = {"animation/fighter.json", "animation/spectator.json", "animation/referee.json"};
 
-struct ControllerFile {
-  const char* path;
-  json (*build)();
-};
-
-const ControllerFile kFiles[] = {
-    {"animation/fighter.json", &FighterAnimationAuthoring::Build},
-    {"animation/spectator.json", &FighterAnimationAuthoring::BuildSpectator},
-    {"animation/referee.json", &FighterAnimationAuthoring::BuildReferee},
-};
-
-TEST(FighterAnimationAuthoring, CommittedControllersEqualWhatTheAuthoringBuilds) {
-  const bool regenerate = std::getenv("RINGSIDE_REGENERATE_CONTENT") != nullptr;
-  for (const ControllerFile& file : kFiles) {
-    SCOPED_TRACE(file.path);
-    const json built = file.build();
-    if (regenerate) {
-      std::ofstream(content::Directory() + "/" + file.path) << FighterAnimationAuthoring::Format(built);
-    }
-    std::optional<json> committed = content::Load(file.path);
-    ASSERT_TRUE(committed.has_value());
-    EXPECT_TRUE(*committed == built) << "regenerate with RINGSIDE_REGENERATE_CONTENT=1";
-  }
-}
-
-TEST(FighterAnimationAuthoring, FormatReadsBackAsTheSameDocument) {
-  const json built = FighterAnimationAuthoring::Build();
-  EXPECT_EQ(json::parse(FighterAnimationAuthoring::Format(built)), built);
-}
+// The states that play a move (one per attack trigger), in chain order.
+const std::vector<std::string> kMoveStates{"Punch1", "Punch2", "Punch3", "Kick1", "Kick2", "Kick3",
+                                           "JumpKick", "GroundPunch", "GroundKick"};
 
 class FighterAnimation : public ::testing::Test {
  protected:
@@ -71,9 +37,9 @@ class FighterAnimation : public ::testing::Test {
 };
 
 TEST_F(FighterAnimation, ControllersLoadWithoutAnyWarning) {
-  for (const ControllerFile& file : kFiles) {
-    SCOPED_TRACE(file.path);
-    EXPECT_NE(Controller(file.path), nullptr);
+  for (const char* file : kFiles) {
+    SCOPED_TRACE(file);
+    EXPECT_NE(Controller(file), nullptr);
   }
   EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 0) << ::testing::PrintToString(log.lines());
 }
@@ -126,7 +92,7 @@ TEST_F(FighterAnimation, EachMoveLandsOnceAroundTheMiddleAndFinishersShakeTheCam
                         {"GroundKick", false}};
   auto controller = Controller("animation/fighter.json");
   ASSERT_NE(controller, nullptr);
-  ASSERT_EQ(FighterAnimationAuthoring::MoveStates().size(), std::size(cases));
+  ASSERT_EQ(kMoveStates.size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.move);
     const int clip = controller->FindClip(c.move);
@@ -184,7 +150,7 @@ class FighterStates : public FighterAnimation {
 
 TEST_F(FighterStates, EveryActionTriggerPlaysItsStateOnceAndReturnsToIdle) {
   auto controller = animator->controller();
-  std::vector<std::string> actions = FighterAnimationAuthoring::MoveStates();
+  std::vector<std::string> actions = kMoveStates;
   actions.insert(actions.end(), {"Hit1", "Hit2", "Defend"});
   for (const std::string& action : actions) {
     SCOPED_TRACE(action);
@@ -194,9 +160,8 @@ TEST_F(FighterStates, EveryActionTriggerPlaysItsStateOnceAndReturnsToIdle) {
     EXPECT_TRUE(StepUntilState(action, 0.2));
     EXPECT_TRUE(StepUntilState("Idle", 1.2));
     const auto& clip = controller->clips()[controller->FindClip(action)];
-    const bool lands = action != "JumpKick" && std::find(FighterAnimationAuthoring::MoveStates().begin(),
-                                                         FighterAnimationAuthoring::MoveStates().end(),
-                                                         action) != FighterAnimationAuthoring::MoveStates().end();
+    const bool lands =
+        action != "JumpKick" && std::find(kMoveStates.begin(), kMoveStates.end(), action) != kMoveStates.end();
     EXPECT_EQ(events->Count("Check4Hit"), lands ? 1 : 0);
     EXPECT_EQ(int(events->calls.size()), int(clip.events.size()));
     // No trigger is left behind to replay the action later.
