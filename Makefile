@@ -31,8 +31,9 @@ regenerate-animation: bootstrap
 	cmake --preset $(PRESET)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target regenerate_animation
 
+# Every benchmark executable, one after the other.
 bench: build
-	$(BUILD_DIR)/bench/engine_bench
+	for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 
 clean:
 	rm -rf build
