@@ -7,7 +7,8 @@
 // one more turn by watching a rewarded video.
 //
 // A Singleton under the PunchManager (child 0). Reads the level (LevelManager), the player's
-// upgrades (UpgradeManager) and the tuning values; gates on GameManager's status.
+// upgrades (UpgradeManager, whose upgrade events it follows) and the tuning values; gates on
+// GameManager's status.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,7 @@
 #include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class CameraFollow;
 class CharacterMove;
@@ -86,8 +87,9 @@ class AttackType1 : public Singleton<AttackType1> {
   // Counts the changes of turn, so a completion of an earlier change (a walk back still running
   // when a revival starts a new one) is not counted towards the new one.
   int _turnGeneration = 0;
-  bool _ownsFighterHooks = false;  // this duel filled FighterServices' power hooks
+  bool _ownsFighterHooks = false;  // this duel filled MatchContext' power hooks
   engine::ScopedConnection _playerDied, _botDied;
+  engine::ScopedConnection _healthUpgraded, _powerUpgraded;
 };
 
 // PunchManager: picks the duel mode at scene start from the tuning value "Attack Type" by

@@ -1,11 +1,11 @@
 // GameManager: the match controller of the main scene. Every level is one load of that scene: it
-// sets the application up, shows the start screen with the level number, owns the match status
-// that gates the fighters and the duel, ends the match as a victory or a defeat, opens the result
-// screens (the multiplier countdown of the victory screen, the revival offer of the defeat screen),
-// and leaves the match for the next level or a replay, both by reloading the main scene after the
-// coin flight. It hosts every short delay of the match (WaitRun, on game time, so delays stretch
-// in slow motion), sends the coin-total and level/power milestone events, and answers whether the
-// pointer is over a button. Reached through Singleton<GameManager>::Instance().
+// shows the start screen with the level number, owns the match status that gates the fighters and
+// the duel, ends the match as a victory or a defeat and, 3 s later, opens the result screen. It
+// hosts every short delay of the match (WaitRun, on game time, so delays stretch in slow motion)
+// and hands both to the parts below it through the match context. The rest is done by
+// collaborators with one job each, behind operations of the old names: the result screens and
+// the exits (ResultScreens), the payouts and the reload (MatchPayouts), the milestone analytics
+// (MilestoneEvents). Reached through Singleton<GameManager>::Instance().
 #pragma once
 
 #include <functional>
@@ -18,8 +18,10 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/text.hpp"
-#include "game/match/game_status.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/game_status.hpp"
+#include "game/core/singleton.hpp"
+#include "game/match/match_payouts.hpp"
+#include "game/match/result_screens.hpp"
 
 class GameManager : public Singleton<GameManager> {
  public:
@@ -82,7 +84,7 @@ class GameManager : public Singleton<GameManager> {
   void RestartLevel(bool isStoreRestart);
   // Calls `action` once after `duration` seconds of game time; pending delays end with the scene.
   void WaitRun(float duration, std::function<void()> action);
-  // True when an element under the pointer carries a button or a Clicker.
+  // True when an element under the pointer is a press target (a button or a Clicker).
   static bool IsPointerOverUIElement();
   // The new-move panel's close button.
   void CloseNewComboPanel();
@@ -100,14 +102,8 @@ class GameManager : public Singleton<GameManager> {
   engine::Routine FailCorutine();
 
  private:
-  engine::Routine WaitRunRoutine(float duration, std::function<void()> action);
   engine::Routine ShowNewCombo(int combo);
-  void HideAllPanel();
-  // Reloads the main scene (the active one).
-  static void ReloadScene();
-  // Starts leaving the level; false (with a warning) when an exit is already under way.
-  bool BeginExit(const char* exit);
 
-  // An exit (next level or replay) has begun; the reload that ends it makes a new controller.
-  bool _leaving = false;
+  ResultScreens _screens{*this};
+  MatchPayouts _payouts{*this};
 };

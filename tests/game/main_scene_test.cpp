@@ -11,7 +11,7 @@
 #include "game/match/character_move.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/combos.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/scenes/main_scene.hpp"
@@ -61,8 +61,8 @@ TEST_F(MainSceneTest, AMatchPlayedComboByComboEndsWithOnDieAfterTheSwing) {
   AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>();
   ASSERT_NE(duel, nullptr);
   duel->gameObject().SetActive(false);
-  FighterServices::Current().currentPowerPercente = [] { return 1.0f; };
-  FighterServices::Current().howManyHit = [] { return 1; };
+  MatchContext::Current().currentPowerPercente = [] { return 1.0f; };
+  MatchContext::Current().howManyHit = [] { return 1; };
   player->powerMultiplier = 6;
   bot->powerMultiplier = 6;
   player->SetHealth(100);

@@ -21,7 +21,7 @@
 #include "game/arena/camera_follow.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/character_move.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/power_bar.hpp"
 #include "game/match/unit_animator.hpp"
@@ -167,8 +167,8 @@ TEST(PowerBarDuel, ThePressReadsTheNeedleIntoTheReadoutAndTheBands) {
     EXPECT_FLOAT_EQ(s.duel->currentPowerPercente, c.percente);
     EXPECT_EQ(s.duel->howManyHit, c.howManyHit);
     // The fighters' damage formula reads this attack.
-    EXPECT_FLOAT_EQ(FighterServices::Current().PowerPercente(), c.percente);
-    EXPECT_EQ(FighterServices::Current().HowManyHit(), c.howManyHit);
+    EXPECT_FLOAT_EQ(MatchContext::Current().PowerPercente(), c.percente);
+    EXPECT_EQ(MatchContext::Current().HowManyHit(), c.howManyHit);
     EXPECT_TRUE(s.bar->gameObject().activeSelf()) << "the readout shows for a second";
     s.tw.StepSeconds(1.05);
     EXPECT_FALSE(s.bar->gameObject().activeSelf());
