@@ -191,6 +191,8 @@ void AttackType1::CalculateCombo() {
   float power = 0.0f;
   if (punchPlayer) {
     power = powerBar ? powerBar->Power() : 0.0f;
+    playerPressPower = power;
+    ++playerPresses;
   } else {
     power = engine::Random::Range(0.0f, 1.0f);
   }

@@ -45,6 +45,10 @@ class AttackType1 : public Singleton<AttackType1> {
   float currentPowerPercente = 0;  // power curve value of the attack under way
   int comboCount = 0;
   int howManyHit = 1;
+  // The needle's power the player's last attack was chosen with, and how many of the player's
+  // presses started an attack this match: what a press really did, a frame after it was made.
+  float playerPressPower = 0;
+  int playerPresses = 0;
   engine::AnimationCurve powerCurve;  // power (0..1) to power percentage
 
   // The band of power p: [0, 0.45) two moves one blocked, [0.45, 0.81) two moves, else three.
