@@ -11,7 +11,6 @@
 #include "engine/time.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/core/match_context.hpp"
-#include "game/match/attack_type1.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/match/unit_animator.hpp"
 #include "game/progression/upgrade_manager.hpp"
@@ -42,6 +41,7 @@ void GameManager::Awake() {
   engine::Ref<GameManager> self(this);
   context.status = [self] { return self ? self->status : GameStatus::IDLE; };
   context.delayHost = this;
+  _gameStarted = GameStart.Connect([this] { _levelTimeStart = engine::Time::time(); });
 
   if (engine::Prefs::GetInt("SessionStart") == 0) {
     engine::Prefs::SetInt("SessionStart", 1);
@@ -137,10 +137,8 @@ void GameManager::Success() {
   WaitRun(kResultScreenDelay, [this] { _screens.OpenSuccess(); });
   if (levelCoinText) levelCoinText->SetText(std::to_string(MatchPayouts::LevelReward()));
   if (successPlayerCoinText) successPlayerCoinText->SetText(std::to_string(engine::Prefs::GetInt("Coin")));
-  // A scene without the duel never started the clock: its start counts as 0.
-  AttackType1* duel = AttackType1::Existing();
-  const float levelTimeStart = duel ? duel->levelTimeStart : 0.0f;
-  EventManager::levelVictory(CurrentLevelIndex(), engine::Time::time() - levelTimeStart);
+  // A match won without an attack never started the clock: its start counts as 0.
+  EventManager::levelVictory(CurrentLevelIndex(), engine::Time::time() - _levelTimeStart);
 }
 
 void GameManager::Fail() {

@@ -23,16 +23,16 @@
 #include "game/match/match_payouts.hpp"
 #include "game/match/result_screens.hpp"
 
-class GameManager : public Singleton<GameManager> {
+// The widgets of the result screens and of the payouts' coin flights are the collaborators' own
+// (ResultScreenWidgets, PayoutWidgets); the controller carries them, so the scene builder and the
+// rest of the game set and read them here under their old names.
+class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, public PayoutWidgets {
  public:
   using Singleton<GameManager>::Singleton;
 
   GameStatus status = GameStatus::IDLE;
 
-  // Screens set by the scene builder.
-  engine::Ref<engine::GameObject> startPanel;     // shown from the first frame until a result screen
-  engine::Ref<engine::GameObject> failPanel;
-  engine::Ref<engine::GameObject> successPanel;
+  // Screens set by the scene builder (the start and result panels are ResultScreenWidgets).
   engine::Ref<engine::GameObject> newComboPanel;  // presentation of a newly unlocked move
   engine::Ref<engine::GameObject> newComboCamera;
   engine::Ref<engine::GameObject> newComboCharacter;
@@ -45,30 +45,13 @@ class GameManager : public Singleton<GameManager> {
   engine::Event<void()> GameSuccess;
   engine::Event<void()> GameFail;
 
-  float rvNoThanksDelay = 2;  // seconds before the defeat screen offers its way out
-  int minCoin = 50, maxCoin = 100;  // bounds of the defeat reward ("lose_score")
-  int failCoin = 0;                 // the defeat reward of this scene load
+  int minCoin = 50, maxCoin = 100;  // bounds of the defeat reward ("lose_score"; failCoin is drawn from them)
   std::vector<int> coinUAIndexs{50000, 100000, 150000, 200000, 250000, 500000,
                                 750000, 1000000, 1500000, 2000000, 2500000};
-  bool oneMoreHit = false;  // the defeat screen offered the revival in this scene load
   // The store's "every fighter bought", which the combined milestones need; the store sets it.
   bool unlockAllSkins = false;
 
-  // Coin flights: start point, end point and balance text, for the victory and the defeat.
-  engine::Ref<engine::RectTransform> successCoinStartTransform, successCoinTargetTransform;
-  engine::Ref<engine::Text> successPlayerCoinText;
-  engine::Ref<engine::RectTransform> failCoinStartTransform, failCoinTargetTransform;
-  engine::Ref<engine::Text> failPlayerCoinText;
-  engine::Ref<engine::Text> levelCoinText, failCoinText;
-
-  // The result screens' widgets.
-  engine::Ref<engine::Image> coinMultiplierImage;  // the multiplier button's face; carries the button
-  engine::Ref<engine::Image> adImage;              // the video icon on it
-  std::string x2Image = "x2", x3Image = "x3", x4Image = "x4", x5Image = "x5";  // face sprites
-  engine::Ref<engine::Text> multiplierText;        // "x5" … "x2"
-  engine::Ref<engine::GameObject> noThanksButtonObject;
-  engine::Ref<engine::GameObject> oneMoreHitButton;
-  engine::Ref<engine::GameObject> retryButton;
+  engine::Ref<engine::Text> levelCoinText, failCoinText;  // the result screens' reward figures
 
   void Awake() override;
   void Start() override;
@@ -104,6 +87,9 @@ class GameManager : public Singleton<GameManager> {
  private:
   engine::Routine ShowNewCombo(int combo);
 
-  ResultScreens _screens{*this};
-  MatchPayouts _payouts{*this};
+  ResultScreens _screens{*this, *this, [this](int multiplier) { NextLevel(multiplier); }};
+  MatchPayouts _payouts{*this, *this};
+  // Game time of the first attack, taken when the duel raises GameStart.
+  float _levelTimeStart = 0;
+  engine::ScopedConnection _gameStarted;
 };

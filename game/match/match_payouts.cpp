@@ -11,7 +11,6 @@
 #include "engine/ref.hpp"
 #include "engine/scenes.hpp"
 #include "engine/text.hpp"
-#include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
@@ -65,12 +64,12 @@ void MatchPayouts::ReloadActiveScene() {
 void MatchPayouts::PayVictory(int multiplier) {
   const int start = engine::Prefs::GetInt("Coin");
   const int reward = LevelReward() * multiplier;
-  engine::Ref<GameManager> self(&game_);
+  engine::Ref<engine::Component> self(&host_);
   // The reward is credited only once its flight has landed.
-  FlyCoins(game_.successCoinStartTransform, game_.successCoinTargetTransform, game_.successPlayerCoinText, start,
+  FlyCoins(parts_.successCoinStartTransform, parts_.successCoinTargetTransform, parts_.successPlayerCoinText, start,
            start + reward, [self, multiplier] {
              if (!self) return;
-             self->WaitRun(kAfterFlightDelay, [multiplier] {
+             self->Delay(kAfterFlightDelay, [multiplier] {
                if (UpgradeManager* upgrades = UpgradeManager::Existing()) {
                  upgrades->NextLevel(multiplier);
                }
@@ -84,13 +83,13 @@ void MatchPayouts::PayVictory(int multiplier) {
 
 void MatchPayouts::PayDefeat() {
   const int start = engine::Prefs::GetInt("Coin");
-  const int target = start + game_.failCoin;
+  const int target = start + parts_.failCoin;
   engine::Prefs::SetInt("Coin", target);
-  engine::Prefs::SetInt("TotalCoin", engine::Prefs::GetInt("TotalCoin") + game_.failCoin);
-  engine::Ref<GameManager> self(&game_);
-  FlyCoins(game_.failCoinStartTransform, game_.failCoinTargetTransform, game_.failPlayerCoinText, start, target,
+  engine::Prefs::SetInt("TotalCoin", engine::Prefs::GetInt("TotalCoin") + parts_.failCoin);
+  engine::Ref<engine::Component> self(&host_);
+  FlyCoins(parts_.failCoinStartTransform, parts_.failCoinTargetTransform, parts_.failPlayerCoinText, start, target,
            [self] {
              if (!self) return;
-             self->WaitRun(kAfterFlightDelay, [] { LeaveLevel(); });
+             self->Delay(kAfterFlightDelay, [] { LeaveLevel(); });
            });
 }

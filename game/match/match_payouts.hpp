@@ -2,15 +2,29 @@
 // coins × the multiplier) is credited only after its coin flight has landed and a short pause; a
 // defeat's consolation is written before its flight, so leaving during it loses nothing. Then the
 // level-change hook runs and the main scene reloads (every level is one load of it). The flights
-// use the anchors and balance texts the scene builder set on its GameManager, which owns it and
-// hosts its delays.
+// use the anchors and balance texts the scene builder set (PayoutWidgets, which GameManager
+// carries); GameManager owns it and hosts its delays.
 #pragma once
 
-class GameManager;
+#include "engine/component.hpp"
+#include "engine/rect_transform.hpp"
+#include "engine/ref.hpp"
+#include "engine/text.hpp"
+
+// What the payouts fly and pay: the coin flights' start points, end points and balance texts for
+// the victory and the defeat, and the defeat reward.
+struct PayoutWidgets {
+  engine::Ref<engine::RectTransform> successCoinStartTransform, successCoinTargetTransform;
+  engine::Ref<engine::Text> successPlayerCoinText;
+  engine::Ref<engine::RectTransform> failCoinStartTransform, failCoinTargetTransform;
+  engine::Ref<engine::Text> failPlayerCoinText;
+  int failCoin = 0;  // the defeat reward of this scene load
+};
 
 class MatchPayouts {
  public:
-  explicit MatchPayouts(GameManager& game) : game_(game) {}
+  // `host` hosts the pause after each flight, so a pending one ends with the scene.
+  MatchPayouts(engine::Component& host, PayoutWidgets& widgets) : host_(host), parts_(widgets) {}
 
   // Flies and then credits the victory reward × `multiplier`, advances the level and leaves.
   void PayVictory(int multiplier);
@@ -23,5 +37,6 @@ class MatchPayouts {
   static void ReloadActiveScene();
 
  private:
-  GameManager& game_;
+  engine::Component& host_;
+  PayoutWidgets& parts_;
 };

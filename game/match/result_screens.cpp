@@ -10,7 +10,6 @@
 #include "engine/rect_transform.hpp"
 #include "engine/ref.hpp"
 #include "engine/text.hpp"
-#include "game/match/game_manager.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/event_manager.hpp"
 
@@ -24,28 +23,28 @@ bool RewardedVideoAvailable() {
 }  // namespace
 
 void ResultScreens::HideAllPanel() {
-  if (game_.startPanel) game_.startPanel->SetActive(false);
-  if (game_.failPanel) game_.failPanel->SetActive(false);
-  if (game_.successPanel) game_.successPanel->SetActive(false);
+  if (ui_.startPanel) ui_.startPanel->SetActive(false);
+  if (ui_.failPanel) ui_.failPanel->SetActive(false);
+  if (ui_.successPanel) ui_.successPanel->SetActive(false);
 }
 
 void ResultScreens::OpenSuccess() {
   HideAllPanel();
-  if (game_.successPanel) game_.successPanel->SetActive(true);
-  game_.StartRoutine(SuccessPanelRoutine());
+  if (ui_.successPanel) ui_.successPanel->SetActive(true);
+  host_.StartRoutine(SuccessPanelRoutine());
 }
 
 void ResultScreens::OpenFail() {
   HideAllPanel();
-  if (game_.failPanel) game_.failPanel->SetActive(true);
-  game_.StartRoutine(FailCorutine());
+  if (ui_.failPanel) ui_.failPanel->SetActive(true);
+  host_.StartRoutine(FailCorutine());
 }
 
 bool ResultScreens::BeginExit(const char* exit) {
   // Both result screens offer two ways out, and the coin flight and the wait after it leave the
   // screen live for a moment: a second press would pay the reward again and skip a level.
   if (leaving_) {
-    engine::Log::Warning(std::string("GameManager: ") + exit + " ignored, the level is already being left", &game_);
+    engine::Log::Warning(std::string("GameManager: ") + exit + " ignored, the level is already being left", &host_);
     return false;
   }
   leaving_ = true;
@@ -53,11 +52,11 @@ bool ResultScreens::BeginExit(const char* exit) {
 }
 
 int ResultScreens::ShownMultiplier() const {
-  const std::string shown = game_.multiplierText ? game_.multiplierText->text() : std::string();
+  const std::string shown = ui_.multiplierText ? ui_.multiplierText->text() : std::string();
   // Only "x" and a digit from 1 to 9 pays more than once; anything else pays the plain reward
   // rather than a wrong one (0 or a character code).
   if (shown.size() == 2 && shown[0] == 'x' && shown[1] >= '1' && shown[1] <= '9') return shown[1] - '0';
-  engine::Log::Error("GameManager: multiplier text \"" + shown + "\" is not x and a digit; paying x1", &game_);
+  engine::Log::Error("GameManager: multiplier text \"" + shown + "\" is not x and a digit; paying x1", &host_);
   return 1;
 }
 
@@ -67,71 +66,72 @@ void ResultScreens::MultiplierButtonPressed() {
   if (!RewardedVideoAvailable()) return;
   // The no-thanks exit already began: a video now could not be paid.
   if (leaving_) return;
-  engine::Ref<GameManager> self(&game_);
+  // The screens live as long as their host, so `this` is safe while the host is.
+  engine::Ref<engine::Component> self(&host_);
   AdsManager::Instance()->ShowRewarded(
-      [self, multiplier] {
+      [self, this, multiplier] {
         if (!self) return;
-        self->NextLevel(multiplier);
+        nextLevel_(multiplier);
         EventManager::DescRV();
       },
-      [self] {
-        if (self) self->NextLevel(1);
+      [self, this] {
+        if (self) nextLevel_(1);
       });
 }
 
 engine::Routine ResultScreens::SuccessPanelRoutine() {
-  GameManager& game = game_;
-  auto show = [&game](const char* text, const std::string& sprite) {
-    if (game.multiplierText) game.multiplierText->SetText(text);
-    if (game.coinMultiplierImage) game.coinMultiplierImage->SetSprite(sprite);
+  ResultScreenWidgets& ui = ui_;
+  auto show = [&ui](const char* text, const std::string& sprite) {
+    if (ui.multiplierText) ui.multiplierText->SetText(text);
+    if (ui.coinMultiplierImage) ui.coinMultiplierImage->SetSprite(sprite);
   };
   if (RewardedVideoAvailable()) {
-    if (game.adImage) game.adImage->SetColor(glm::vec4(1.0f));
-    show("x5", game.x5Image);
+    if (ui.adImage) ui.adImage->SetColor(glm::vec4(1.0f));
+    show("x5", ui.x5Image);
     co_await engine::WaitSeconds{1.0f};
-    show("x4", game.x4Image);
+    show("x4", ui.x4Image);
     co_await engine::WaitSeconds{1.0f};
-    show("x3", game.x3Image);
+    show("x3", ui.x3Image);
     co_await engine::WaitSeconds{1.0f};
-    show("x2", game.x2Image);
+    show("x2", ui.x2Image);
   } else {
-    if (game.adImage) game.adImage->SetColor(glm::vec4(1.0f, 1.0f, 1.0f, 0.75f));
-    show("x2", game.x2Image);
-    if (game.coinMultiplierImage) {
-      if (engine::Button* button = game.coinMultiplierImage->gameObject().GetComponent<engine::Button>()) {
+    if (ui.adImage) ui.adImage->SetColor(glm::vec4(1.0f, 1.0f, 1.0f, 0.75f));
+    show("x2", ui.x2Image);
+    if (ui.coinMultiplierImage) {
+      if (engine::Button* button = ui.coinMultiplierImage->gameObject().GetComponent<engine::Button>()) {
         button->SetInteractable(false);
       }
     }
   }
-  if (game.noThanksButtonObject) game.noThanksButtonObject->SetActive(true);
+  if (ui.noThanksButtonObject) ui.noThanksButtonObject->SetActive(true);
 }
 
 engine::Routine ResultScreens::FailCorutine() {
-  GameManager& game = game_;
-  engine::Image* retryBackground = game.retryButton ? game.retryButton->GetComponent<engine::Image>() : nullptr;
+  ResultScreenWidgets& ui = ui_;
+  engine::Image* retryBackground = ui.retryButton ? ui.retryButton->GetComponent<engine::Image>() : nullptr;
   engine::Ref<engine::Image> background(retryBackground);
-  engine::Ref<engine::Text> retryText(game.retryButton ? game.retryButton->GetComponentInChildren<engine::Text>(true)
+  engine::Ref<engine::Text> retryText(ui.retryButton ? ui.retryButton->GetComponentInChildren<engine::Text>(true)
                                                        : nullptr);
 
-  if (!game.oneMoreHit) {
-    game.oneMoreHit = true;
-    if (game.oneMoreHitButton) {
-      game.oneMoreHitButton->SetActive(true);
-      if (engine::Button* button = game.oneMoreHitButton->GetComponent<engine::Button>()) {
+  if (!ui.oneMoreHit) {
+    ui.oneMoreHit = true;
+    if (ui.oneMoreHitButton) {
+      ui.oneMoreHitButton->SetActive(true);
+      if (engine::Button* button = ui.oneMoreHitButton->GetComponent<engine::Button>()) {
         button->SetInteractable(RewardedVideoAvailable());
       }
     }
-    if (game.retryButton) game.retryButton->SetActive(false);
-    co_await engine::WaitSeconds{game.rvNoThanksDelay};
-    if (game.retryButton) game.retryButton->SetActive(true);
+    if (ui.retryButton) ui.retryButton->SetActive(false);
+    co_await engine::WaitSeconds{ui.rvNoThanksDelay};
+    if (ui.retryButton) ui.retryButton->SetActive(true);
     if (background) background->SetEnabled(false);
     if (retryText) retryText->SetText("No, Thanks");
   } else {
-    if (game.retryButton) game.retryButton->SetActive(true);
+    if (ui.retryButton) ui.retryButton->SetActive(true);
     if (background) background->SetEnabled(true);
-    if (game.retryButton && game.oneMoreHitButton) {
-      engine::RectTransform* from = game.oneMoreHitButton->GetComponent<engine::RectTransform>();
-      engine::RectTransform* to = game.retryButton->GetComponent<engine::RectTransform>();
+    if (ui.retryButton && ui.oneMoreHitButton) {
+      engine::RectTransform* from = ui.oneMoreHitButton->GetComponent<engine::RectTransform>();
+      engine::RectTransform* to = ui.retryButton->GetComponent<engine::RectTransform>();
       if (from && to) {
         to->SetAnchorMin(from->anchorMin());
         to->SetAnchorMax(from->anchorMax());
@@ -139,6 +139,6 @@ engine::Routine ResultScreens::FailCorutine() {
       }
     }
     if (retryText) retryText->SetText("RETRY");
-    if (game.oneMoreHitButton) game.oneMoreHitButton->SetActive(false);
+    if (ui.oneMoreHitButton) ui.oneMoreHitButton->SetActive(false);
   }
 }
