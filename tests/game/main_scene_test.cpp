@@ -3,6 +3,7 @@
 // swing and onDie.
 #include <gtest/gtest.h>
 
+#include "engine/application.hpp"
 #include "engine/objects.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/log_capture.hpp"
@@ -41,6 +42,10 @@ TEST_F(MainSceneTest, BuildsFromContentWithoutErrors) {
   EXPECT_TRUE(MainScene::Player()->animator);
   EXPECT_TRUE(MainScene::Bot()->animator);
   EXPECT_EQ(GameManager::Instance()->status, GameStatus::WAIT);
+  // The builder sets the application up for a match.
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  EXPECT_EQ(engine::Application::vSyncCount(), 0);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
 }
 
 }  // namespace
