@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,25 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, awoken and on an object active in the hierarchy.
   bool isActiveAndEnabled() const { return enabledCalled_; }
+  // True for a component that counts as something to press (EventSystem::IsPressTargetAt), as a
+  // Button does: a tap on it is meant for the interface.
+  bool pressTarget() const { return pressTarget_; }
 
   // Starts `routine` now, owned by this component. Refused with an error line on an inactive object.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle& handle);
   void StopAllRoutines();
+
+  // Calls `action` once, after `seconds` of game time: the wait stretches in slow motion and
+  // holds while the time scale is 0. The wait is a routine of this component, so it is dropped,
+  // uncalled, when the object is destroyed or deactivated (a scene's delays end with the scene),
+  // and it runs in start order with every other routine. The callable is kept in the routine's
+  // pooled frame: a warm pool makes the call allocate nothing beyond what `action` itself holds.
+  // An empty std::function is never called.
+  template <class F>
+  RoutineHandle Delay(float seconds, F action) {
+    return StartRoutine(DelayRoutine(seconds, std::move(action)));
+  }
 
   template <class T>
   T* GetComponent() const;
@@ -68,10 +83,26 @@ class Component : public Object {
   // True for components the others on their object keep pointers to (Transform, RectTransform):
   // they go only with their game object.
   virtual bool boundToObject() const { return false; }
+  // Marks (or unmarks) this component as a press target.
+  void SetPressTarget(bool target) { pressTarget_ = target; }
 
  private:
   friend class GameObject;
   friend class World;
+
+  template <class F>
+  static bool EmptyAction(const F&) {
+    return false;
+  }
+  template <class Sig>
+  static bool EmptyAction(const std::function<Sig>& action) {
+    return !action;
+  }
+  template <class F>
+  static Routine DelayRoutine(float seconds, F action) {
+    co_await WaitSeconds{seconds};
+    if (!EmptyAction(action)) action();
+  }
 
   enum Hooks : uint8_t { kUpdate = 1, kLateUpdate = 2, kGui = 4 };
 
@@ -85,6 +116,7 @@ class Component : public Object {
   bool destroying_ = false;     // Destroy was asked for; runs at the end of the frame
   bool destroyed_ = false;      // being destroyed now, or OnDestroy ran
   bool awaitingAwake_ = false;  // queued until the builder it was made in returns
+  bool pressTarget_ = false;
   int32_t updateIndex_ = -1;
   int32_t lateUpdateIndex_ = -1;
   int32_t guiIndex_ = -1;

@@ -1,5 +1,7 @@
 #include "engine/event_system.hpp"
 
+#include "engine/button.hpp"
+#include "engine/game_object.hpp"
 #include "engine/log.hpp"
 #include "engine/ui_system.hpp"
 #include "engine/world.hpp"
@@ -22,6 +24,18 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
 }
 
 bool EventSystem::IsPointerOverGameObject() { return ui_.IsPointerOverGameObject(); }
+
+bool EventSystem::IsPressTargetAt(glm::vec2 screenPoint) {
+  pressHits_.clear();
+  RaycastAll(screenPoint, pressHits_);
+  for (const RaycastResult& hit : pressHits_) {
+    if (hit.gameObject->GetComponent<Button>()) return true;
+    for (const auto& component : hit.gameObject->components()) {
+      if (component->pressTarget()) return true;
+    }
+  }
+  return false;
+}
 
 GameObject* EventSystem::currentSelectedGameObject() const { return ui_.selectedObject(); }
 

@@ -29,6 +29,10 @@ class EventSystem {
   // True when the pointer's current position (pressed, held or just released) is over a UI
   // raycast target.
   bool IsPointerOverGameObject();
+  // True when a UI element under `screenPoint` (pixels) is a press target: it carries a Button,
+  // or a component that marked itself as one (Component::SetPressTarget). A tap there belongs to
+  // the interface, so the scene under it must not act on it too.
+  bool IsPressTargetAt(glm::vec2 screenPoint);
   // The selected button or input field object, or null.
   GameObject* currentSelectedGameObject() const;
   // Selects `go` (null: nothing); an input field losing the selection ends its edit.
@@ -39,6 +43,7 @@ class EventSystem {
   explicit EventSystem(UISystem& ui) : ui_(ui) {}
 
   UISystem& ui_;
+  std::vector<RaycastResult> pressHits_;  // kept between calls: a per-frame ask allocates nothing
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include "engine/ref.hpp"
 #include "engine/transform.hpp"
 #include "game/arena/audio_item.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class AudioPlayer : public Singleton<AudioPlayer> {
  public:

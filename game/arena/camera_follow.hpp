@@ -13,7 +13,7 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/transform.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class CameraFollow : public Singleton<CameraFollow> {
  public:

@@ -14,7 +14,7 @@
 #include "engine/game_object.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class ObjectPooler : public Singleton<ObjectPooler> {
  public:

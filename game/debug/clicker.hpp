@@ -1,6 +1,7 @@
 // Clicker: a tap counter on an interface object that raises onClicked after a run of quick clicks
-// (each less than half a second after the previous one). The match treats any object carrying one
-// as an interface element, so taps on it never start an attack.
+// (each less than half a second after the previous one). It marks itself as a press target, so
+// the match treats any object carrying one as an interface element and taps on it never start an
+// attack.
 #pragma once
 
 #include "engine/component.hpp"
@@ -13,6 +14,8 @@ class Clicker : public engine::Component, public engine::PointerClickHandler {
   engine::Event<void()> onClicked;
   int currenClick = 0;                // clicks in the current run
   float lastClickTime = -1000.0f;     // unscaled seconds of the previous click
+
+  Clicker() { SetPressTarget(true); }
 
   void OnPointerClick(const engine::PointerEventData& eventData) override;
   // Counts one click at `time` seconds (what a pointer click does).

@@ -13,7 +13,7 @@
 #include "game/debug/zorv_debugger.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/combos.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/match/power_bar.hpp"
@@ -107,6 +107,14 @@ void AttackType1::Start() {
   };
   if (CharacterMove* p = player.Get()) _playerDied = p->onDie.Connect(gameOver);
   if (CharacterMove* b = bot.Get()) _botDied = b->onDie.Connect(gameOver);
+  if (UpgradeManager* upgrades = UpgradeManager::Existing()) {
+    _healthUpgraded = upgrades->HealthUpgraded.Connect([self] {
+      if (self) self->UpgradeHealth();
+    });
+    _powerUpgraded = upgrades->PowerUpgraded.Connect([self] {
+      if (self) self->UpgradePower();
+    });
+  }
 
   const Level* level = CurrentLevel();
   if (!level) engine::Log::Warning("AttackType1: no current level; the fighters keep their own tuning", this);
@@ -126,7 +134,7 @@ void AttackType1::Start() {
   }
 
   // The fighters' damage formula reads the attack under way from this duel.
-  FighterServices& services = FighterServices::Current();
+  MatchContext& services = MatchContext::Current();
   services.currentPowerPercente = [self] { return self ? self->currentPowerPercente : 1.0f; };
   services.howManyHit = [self] { return self ? self->howManyHit : 1; };
   _ownsFighterHooks = true;
@@ -141,9 +149,11 @@ void AttackType1::Update() {
 void AttackType1::OnDestroy() {
   _playerDied.Disconnect();
   _botDied.Disconnect();
+  _healthUpgraded.Disconnect();
+  _powerUpgraded.Disconnect();
   if (_ownsFighterHooks) {
     if (engine::World* world = engine::World::Current()) {
-      FighterServices& services = world->Statics<FighterServices>();
+      MatchContext& services = world->Statics<MatchContext>();
       services.currentPowerPercente = nullptr;
       services.howManyHit = nullptr;
     }
@@ -181,6 +191,8 @@ void AttackType1::CalculateCombo() {
   float power = 0.0f;
   if (punchPlayer) {
     power = powerBar ? powerBar->Power() : 0.0f;
+    playerPressPower = power;
+    ++playerPresses;
   } else {
     power = engine::Random::Range(0.0f, 1.0f);
   }

@@ -7,7 +7,8 @@
 // one more turn by watching a rewarded video.
 //
 // A Singleton under the PunchManager (child 0). Reads the level (LevelManager), the player's
-// upgrades (UpgradeManager) and the tuning values; gates on GameManager's status.
+// upgrades (UpgradeManager, whose upgrade events it follows) and the tuning values; gates on
+// GameManager's status.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,7 @@
 #include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class CameraFollow;
 class CharacterMove;
@@ -44,6 +45,10 @@ class AttackType1 : public Singleton<AttackType1> {
   float currentPowerPercente = 0;  // power curve value of the attack under way
   int comboCount = 0;
   int howManyHit = 1;
+  // The needle's power the player's last attack was chosen with, and how many of the player's
+  // presses started an attack this match: what a press really did, a frame after it was made.
+  float playerPressPower = 0;
+  int playerPresses = 0;
   engine::AnimationCurve powerCurve;  // power (0..1) to power percentage
 
   // The band of power p: [0, 0.45) two moves one blocked, [0.45, 0.81) two moves, else three.
@@ -86,8 +91,9 @@ class AttackType1 : public Singleton<AttackType1> {
   // Counts the changes of turn, so a completion of an earlier change (a walk back still running
   // when a revival starts a new one) is not counted towards the new one.
   int _turnGeneration = 0;
-  bool _ownsFighterHooks = false;  // this duel filled FighterServices' power hooks
+  bool _ownsFighterHooks = false;  // this duel filled MatchContext' power hooks
   engine::ScopedConnection _playerDied, _botDied;
+  engine::ScopedConnection _healthUpgraded, _powerUpgraded;
 };
 
 // PunchManager: picks the duel mode at scene start from the tuning value "Attack Type" by

@@ -16,9 +16,8 @@
 #include "game/arena/object_pooler.hpp"
 #include "game/arena/simple_blob_shadow.hpp"
 #include "game/content/content.hpp"
-#include "game/match/fighter_services.hpp"
-#include "game/match/game_manager.hpp"
-#include "game/match/game_status.hpp"
+#include "game/core/game_status.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/health_bar.hpp"
 #include "game/match/slow_motion_delay.hpp"
 #include "game/match/unit_animator.hpp"
@@ -53,10 +52,8 @@ void PlayAt(const std::string& name, glm::vec3 worldPosition) {
   if (AudioPlayer* player = AudioPlayer::Instance()) player->playSFXAtPosition(name, worldPosition);
 }
 
-bool Attacking() {
-  GameManager* manager = GameManager::Instance();
-  return manager && manager->status == GameStatus::START;
-}
+// The match's status gate: fighters act only while an attack is under way.
+bool Attacking() { return MatchContext::Current().Status() == GameStatus::START; }
 
 }  // namespace
 
@@ -230,7 +227,7 @@ void CharacterMove::DamageOther() {
 }
 
 void CharacterMove::HitBy(const DamageObject& d) {
-  FighterServices& services = FighterServices::Current();
+  MatchContext& services = MatchContext::Current();
   UnitAnimator* driver = animator.Get();
   HealthBar* bar = healthBar.Get();
   const glm::vec3 position = transform().position();
@@ -376,10 +373,11 @@ void CharacterMove::MissAttack(std::function<void()> comboDone) {
 }
 
 void CharacterMove::Later(float seconds, std::function<void()> action) {
-  GameManager* manager = GameManager::Instance();
-  if (!manager || !action) return;
+  if (!action) return;
+  // Hosted by the match rather than by this fighter, so a delay outlives a fighter that is only
+  // deactivated, and ends with the scene.
   engine::Ref<CharacterMove> self(this);
-  manager->WaitRun(seconds, [self, action = std::move(action)] {
+  MatchContext::Current().WaitRun(seconds, [self, action = std::move(action)] {
     if (self) action();
   });
 }

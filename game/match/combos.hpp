@@ -12,7 +12,7 @@
 
 #include "engine/animation_curve.hpp"
 #include "game/match/hit.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class Combos : public Singleton<Combos> {
  public:

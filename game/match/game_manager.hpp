@@ -1,11 +1,11 @@
 // GameManager: the match controller of the main scene. Every level is one load of that scene: it
-// sets the application up, shows the start screen with the level number, owns the match status
-// that gates the fighters and the duel, ends the match as a victory or a defeat, opens the result
-// screens (the multiplier countdown of the victory screen, the revival offer of the defeat screen),
-// and leaves the match for the next level or a replay, both by reloading the main scene after the
-// coin flight. It hosts every short delay of the match (WaitRun, on game time, so delays stretch
-// in slow motion), sends the coin-total and level/power milestone events, and answers whether the
-// pointer is over a button. Reached through Singleton<GameManager>::Instance().
+// shows the start screen with the level number, owns the match status that gates the fighters and
+// the duel, ends the match as a victory or a defeat and, 3 s later, opens the result screen. It
+// hosts every short delay of the match (WaitRun, on game time, so delays stretch in slow motion)
+// and hands both to the parts below it through the match context. The rest is done by
+// collaborators with one job each, behind operations of the old names: the result screens and
+// the exits (ResultScreens), the payouts and the reload (MatchPayouts), the milestone analytics
+// (MilestoneEvents). Reached through Singleton<GameManager>::Instance().
 #pragma once
 
 #include <functional>
@@ -18,19 +18,21 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/text.hpp"
-#include "game/match/game_status.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/game_status.hpp"
+#include "game/core/singleton.hpp"
+#include "game/match/match_payouts.hpp"
+#include "game/match/result_screens.hpp"
 
-class GameManager : public Singleton<GameManager> {
+// The widgets of the result screens and of the payouts' coin flights are the collaborators' own
+// (ResultScreenWidgets, PayoutWidgets); the controller carries them, so the scene builder and the
+// rest of the game set and read them here under their old names.
+class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, public PayoutWidgets {
  public:
   using Singleton<GameManager>::Singleton;
 
   GameStatus status = GameStatus::IDLE;
 
-  // Screens set by the scene builder.
-  engine::Ref<engine::GameObject> startPanel;     // shown from the first frame until a result screen
-  engine::Ref<engine::GameObject> failPanel;
-  engine::Ref<engine::GameObject> successPanel;
+  // Screens set by the scene builder (the start and result panels are ResultScreenWidgets).
   engine::Ref<engine::GameObject> newComboPanel;  // presentation of a newly unlocked move
   engine::Ref<engine::GameObject> newComboCamera;
   engine::Ref<engine::GameObject> newComboCharacter;
@@ -43,30 +45,13 @@ class GameManager : public Singleton<GameManager> {
   engine::Event<void()> GameSuccess;
   engine::Event<void()> GameFail;
 
-  float rvNoThanksDelay = 2;  // seconds before the defeat screen offers its way out
-  int minCoin = 50, maxCoin = 100;  // bounds of the defeat reward ("lose_score")
-  int failCoin = 0;                 // the defeat reward of this scene load
+  int minCoin = 50, maxCoin = 100;  // bounds of the defeat reward ("lose_score"; failCoin is drawn from them)
   std::vector<int> coinUAIndexs{50000, 100000, 150000, 200000, 250000, 500000,
                                 750000, 1000000, 1500000, 2000000, 2500000};
-  bool oneMoreHit = false;  // the defeat screen offered the revival in this scene load
   // The store's "every fighter bought", which the combined milestones need; the store sets it.
   bool unlockAllSkins = false;
 
-  // Coin flights: start point, end point and balance text, for the victory and the defeat.
-  engine::Ref<engine::RectTransform> successCoinStartTransform, successCoinTargetTransform;
-  engine::Ref<engine::Text> successPlayerCoinText;
-  engine::Ref<engine::RectTransform> failCoinStartTransform, failCoinTargetTransform;
-  engine::Ref<engine::Text> failPlayerCoinText;
-  engine::Ref<engine::Text> levelCoinText, failCoinText;
-
-  // The result screens' widgets.
-  engine::Ref<engine::Image> coinMultiplierImage;  // the multiplier button's face; carries the button
-  engine::Ref<engine::Image> adImage;              // the video icon on it
-  std::string x2Image = "x2", x3Image = "x3", x4Image = "x4", x5Image = "x5";  // face sprites
-  engine::Ref<engine::Text> multiplierText;        // "x5" … "x2"
-  engine::Ref<engine::GameObject> noThanksButtonObject;
-  engine::Ref<engine::GameObject> oneMoreHitButton;
-  engine::Ref<engine::GameObject> retryButton;
+  engine::Ref<engine::Text> levelCoinText, failCoinText;  // the result screens' reward figures
 
   void Awake() override;
   void Start() override;
@@ -82,7 +67,7 @@ class GameManager : public Singleton<GameManager> {
   void RestartLevel(bool isStoreRestart);
   // Calls `action` once after `duration` seconds of game time; pending delays end with the scene.
   void WaitRun(float duration, std::function<void()> action);
-  // True when an element under the pointer carries a button or a Clicker.
+  // True when an element under the pointer is a press target (a button or a Clicker).
   static bool IsPointerOverUIElement();
   // The new-move panel's close button.
   void CloseNewComboPanel();
@@ -100,14 +85,11 @@ class GameManager : public Singleton<GameManager> {
   engine::Routine FailCorutine();
 
  private:
-  engine::Routine WaitRunRoutine(float duration, std::function<void()> action);
   engine::Routine ShowNewCombo(int combo);
-  void HideAllPanel();
-  // Reloads the main scene (the active one).
-  static void ReloadScene();
-  // Starts leaving the level; false (with a warning) when an exit is already under way.
-  bool BeginExit(const char* exit);
 
-  // An exit (next level or replay) has begun; the reload that ends it makes a new controller.
-  bool _leaving = false;
+  ResultScreens _screens{*this, *this, [this](int multiplier) { NextLevel(multiplier); }};
+  MatchPayouts _payouts{*this, *this};
+  // Game time of the first attack, taken when the duel raises GameStart.
+  float _levelTimeStart = 0;
+  engine::ScopedConnection _gameStarted;
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/transform.hpp"
+#include "game/core/match_context.hpp"
 #include "game/services/event_manager.hpp"
 #include "game/services/game_parameters.hpp"
 
@@ -68,6 +70,15 @@ void LevelManager::Awake() {
   }
   BuildLevel(levelIndex);
   current = &levels[0];
+
+  // The upgrades report events with the level and pay its reward, and sit below the match.
+  MatchContext& context = MatchContext::Current();
+  engine::Ref<LevelManager> self(this);
+  context.levelIndex = [self] { return self ? self->levelIndex : 0; };
+  context.levelCoin = [self]() -> std::optional<int> {
+    if (!self || !self->current) return std::nullopt;
+    return self->current->coin;
+  };
 
   ShowLook();
   ShowEnvironment();

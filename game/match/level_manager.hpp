@@ -16,7 +16,7 @@
 #include "engine/image.hpp"
 #include "engine/ref.hpp"
 #include "game/match/level.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class LevelManager : public Singleton<LevelManager> {
  public:

@@ -19,6 +19,18 @@ float PlayerPower() {
 
 }  // namespace
 
+void PowerBar::Awake() { ListenToUpgrades(); }
+
+// The upgrades may be made after the bar woke (a World built in another order).
+void PowerBar::Start() { ListenToUpgrades(); }
+
+void PowerBar::ListenToUpgrades() {
+  if (_powerUpgraded.IsConnected()) return;
+  if (UpgradeManager* upgrades = UpgradeManager::Existing()) {
+    _powerUpgraded = upgrades->PowerUpgraded.Connect([this] { DamageTextChange(); });
+  }
+}
+
 float PowerBar::Power() const {
   const engine::Transform* needle = indicator.Get();
   if (!needle || !(minMaxAngle > 0)) return 0.0f;

@@ -2,7 +2,8 @@
 // animation (a float parameter "speed", 0 freezes it; a trigger "reset" starts the swing again)
 // rotating `indicator` about its x axis; Power reads where it stands: 1 at the centre of the scale,
 // 0 at either end. The damage readout shows the player's power multiplier, or the damage of the
-// attack just chosen. A Singleton in the main scene; AttackType1 drives it.
+// attack just chosen, and follows the upgrades' PowerUpgraded. A Singleton in the main scene;
+// AttackType1 drives it.
 #pragma once
 
 #include <string>
@@ -10,10 +11,11 @@
 #include <glm/vec4.hpp>
 
 #include "engine/animator.hpp"
+#include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "engine/text_mesh.hpp"
 #include "engine/transform.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class PowerBar : public Singleton<PowerBar> {
  public:
@@ -40,4 +42,13 @@ class PowerBar : public Singleton<PowerBar> {
 
   // The player's power multiplier as the readout shows it ("35", "35.5").
   static std::string PowerText(float value);
+
+  void Awake() override;
+  void Start() override;
+
+ private:
+  // Follows the upgrades' power announcement, once there are upgrades.
+  void ListenToUpgrades();
+
+  engine::ScopedConnection _powerUpgraded;
 };

@@ -15,8 +15,7 @@
 #include "game/arena/object_pooler.hpp"
 #include "game/match/animation_event_relay.hpp"
 #include "game/match/character_move.hpp"
-#include "game/match/fighter_services.hpp"
-#include "game/match/game_manager.hpp"
+#include "game/core/match_context.hpp"
 
 namespace {
 
@@ -68,9 +67,9 @@ void UnitAnimator::Start() {
   if (parent) characterMove = parent->gameObject().GetComponent<CharacterMove>();
 
   // The two fighters' idles start at different moments, so they do not breathe in step.
-  if (GameManager* manager = GameManager::Instance()) {
+  if (MatchContext::Current().delayHost) {
     engine::Ref<UnitAnimator> self(this);
-    manager->WaitRun(engine::Random::Range(0.0f, 1.0f), [self] {
+    MatchContext::Current().WaitRun(engine::Random::Range(0.0f, 1.0f), [self] {
       if (UnitAnimator* me = self.Get()) {
         if (engine::Animator* an = me->Anim()) an->SetBool("StartAnim", true);
       }
@@ -171,11 +170,9 @@ engine::Routine UnitAnimator::JumpRoutine(std::function<void()> done) {
   if (kickActive_) {
     // The kick's blow lands on the way down; the jump kick's clip carries no impact of its own.
     engine::Ref<UnitAnimator> self(this);
-    if (GameManager* manager = GameManager::Instance()) {
-      manager->WaitRun(kKickImpactDelay, [self] {
-        if (UnitAnimator* me = self.Get()) me->Check4Hit();
-      });
-    }
+    MatchContext::Current().WaitRun(kKickImpactDelay, [self] {
+      if (UnitAnimator* me = self.Get()) me->Check4Hit();
+    });
   }
 
   while (Root().position().y > 0.0f) {
@@ -316,7 +313,7 @@ void UnitAnimator::Check4Hit() {
   CharacterMove* fighter = characterMove.Get();
   if (!fighter) return;
   if (hapticsSupport) {
-    FighterServices::Current().PlayHaptic("Success");
+    MatchContext::Current().PlayHaptic("Success");
   } else {
     engine::Log::Info("Haptic support yok", this);
   }
@@ -332,7 +329,7 @@ void UnitAnimator::CamShake(float intensity) {
   ::CamShake* shake = camera ? camera->GetComponent<::CamShake>() : nullptr;
   if (!shake) return;
   shake->Shake(intensity);
-  if (hapticsSupport) FighterServices::Current().PlayHaptic("HeavyImpact");
+  if (hapticsSupport) MatchContext::Current().PlayHaptic("HeavyImpact");
 }
 
 void UnitAnimator::PlaySFX(std::string_view sfxName) {

@@ -12,7 +12,6 @@
 #include "engine/rect_transform.hpp"
 #include "engine/time.hpp"
 #include "engine/transform.hpp"
-#include "game/match/game_manager.hpp"
 
 namespace {
 
@@ -102,16 +101,10 @@ engine::Routine CoinMoveManager::Flight(glm::vec3, glm::vec3, engine::Ref<engine
     co_await engine::NextFrame{};
   }
 
-  // The match hosts the pause, so it ends with the scene; a World without a match still finishes.
-  if (GameManager* game = GameManager::Existing()) {
-    game->WaitRun(kScatterPause, [self = engine::Ref<CoinMoveManager>(this), coinText, startValue, targetValue,
-                                  done = std::move(done)] {
-      if (self) self->StartRoutine(self->Launch(coinText, startValue, targetValue, done));
-    });
-    co_return;
-  }
-  co_await engine::WaitSeconds{kScatterPause};
-  co_await Launch(std::move(coinText), startValue, targetValue, std::move(done));
+  // A delay of this component, so it ends with the scene the flight belongs to.
+  Delay(kScatterPause, [this, coinText, startValue, targetValue, done = std::move(done)] {
+    StartRoutine(Launch(coinText, startValue, targetValue, done));
+  });
 }
 
 engine::Routine CoinMoveManager::Launch(engine::Ref<engine::Text> coinText, int startValue, int targetValue,

@@ -15,7 +15,7 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "engine/text.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class CoinMoveManager : public Singleton<CoinMoveManager> {
  public:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,7 @@
 #include "engine/objects.hpp"
 #include "engine/prefs.hpp"
 #include "game/arena/audio_player.hpp"
-#include "game/match/attack_type1.hpp"
-#include "game/match/level_manager.hpp"
-#include "game/match/power_bar.hpp"
+#include "game/core/match_context.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/event_manager.hpp"
 #include "game/services/game_parameters.hpp"
@@ -46,10 +45,7 @@ float Price(int base, int step, int count) {
 }
 
 // The level index events are reported with; 0 in a World without a level table.
-int CurrentLevelIndex() {
-  const LevelManager* levels = LevelManager::Existing();
-  return levels ? levels->levelIndex : 0;
-}
+int CurrentLevelIndex() { return MatchContext::Current().LevelIndex(); }
 
 bool VideoAvailable() {
   const AdsManager* ads = AdsManager::Instance();
@@ -136,10 +132,22 @@ void UpgradeManager::Awake() {
 
   ComputePrices();
   SetButtonAndCoinUI();
+  ListenToAds();
 }
 
 // The scene builder wires the widgets after the creation step; this shows them right.
-void UpgradeManager::Start() { SetButtonAndCoinUI(); }
+void UpgradeManager::Start() {
+  ListenToAds();
+  SetButtonAndCoinUI();
+}
+
+void UpgradeManager::ListenToAds() {
+  if (_videoAvailable.IsConnected()) return;
+  // Found, not made: a World without ads has nothing to announce.
+  if (AdsManager* ads = AdsManager::Existing()) {
+    _videoAvailable = ads->RVBecameAvailable.Connect([this] { SetButtonAndCoinUI(); });
+  }
+}
 
 void UpgradeManager::ComputePrices() {
   upgradeHealthCost = Price(baseHealthUpgradeCost, healthCostUpgradeInc, howManyTimesUpdatedHealth);
@@ -172,7 +180,7 @@ void UpgradeManager::ApplyPowerUpgrade(float increment) {
 void UpgradeManager::UpgradeHealth() {
   // Everything after the values themselves, shared by the bought and the video-granted upgrade.
   auto finish = [](UpgradeManager& self) {
-    if (AttackType1* duel = AttackType1::Existing()) duel->UpgradeHealth();
+    self.HealthUpgraded.Invoke();
     PlayUpgradeSound();
     EventManager::UpgradeHealth(self.howManyTimesUpdatedHealth, CurrentLevelIndex());
     if (self.healthUpgradeFx) self.healthUpgradeFx->Play();
@@ -202,8 +210,7 @@ void UpgradeManager::UpgradePower() {
   // Fixed at the press: a video that pays later grants exactly what the button offered.
   const float increment = PowerIncrement(howManyTimesUpdatedPower);
   auto finish = [](UpgradeManager& self) {
-    if (PowerBar* bar = PowerBar::Existing()) bar->DamageTextChange();
-    if (AttackType1* duel = AttackType1::Existing()) duel->UpgradePower();
+    self.PowerUpgraded.Invoke();
     PlayUpgradeSound();
     EventManager::UpgradePower(self.howManyTimesUpdatedPower, CurrentLevelIndex());
     if (self.powerUgradeFx) self.powerUgradeFx->Play();
@@ -243,10 +250,9 @@ void UpgradeManager::SetButtonAndCoinUI() {
 }
 
 void UpgradeManager::NextLevel(int multiplier) {
-  const LevelManager* levels = LevelManager::Existing();
   int coin = 0;
-  if (levels && levels->current) {
-    coin = levels->current->coin;
+  if (std::optional<int> levelCoin = MatchContext::Current().LevelCoin()) {
+    coin = *levelCoin;
   } else {
     engine::Log::Error("UpgradeManager: no current level to pay a victory from; nothing credited");
   }

@@ -2,8 +2,9 @@
 // power and how often each was upgraded, all mirrored from the preference store. Between matches
 // the player spends coins on a health or a power upgrade; without enough coins a watched rewarded
 // video grants it. Each upgrade raises its next price by a fixed step; power upgrades follow a
-// rising sequence of increments. The duel reads health and power at the start of a match and the
-// match flow pays victories through NextLevel.
+// rising sequence of increments. The duel reads health and power at the start of a match and
+// follows HealthUpgraded / PowerUpgraded (as does the power bar's readout); the match flow pays
+// victories through NextLevel. The buttons refresh when the ads manager announces a video.
 //
 // A Singleton in the main scene, rebuilt with every level from the preference store.
 #pragma once
@@ -12,11 +13,12 @@
 #include <vector>
 
 #include "engine/button.hpp"
+#include "engine/event.hpp"
 #include "engine/image.hpp"
 #include "engine/particle_system.hpp"
 #include "engine/ref.hpp"
 #include "engine/text.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 // The widgets of one upgrade button.
 struct UpgradeButton {
@@ -53,12 +55,18 @@ class UpgradeManager : public Singleton<UpgradeManager> {
   engine::Ref<engine::Text> playerCoinText, healthText, powerText;
   engine::Ref<engine::ParticleSystem> healthUpgradeFx, powerUgradeFx;
 
+  // Raised once an upgrade is bought or granted, with playerHealth / playerPower already raised
+  // and before its sound and analytics event.
+  engine::Event<void()> HealthUpgraded;
+  engine::Event<void()> PowerUpgraded;
+
   // The button handlers.
   void UpgradeHealth();
   void UpgradePower();
   // Reloads the balance from "Coin" and refreshes both buttons and captions.
   void SetButtonAndCoinUI();
-  // Credits a victory: multiplier × the level's coin reward to "TotalCoin" and "Coin".
+  // Credits a victory: multiplier × the level's coin reward (from the match context) to
+  // "TotalCoin" and "Coin".
   void NextLevel(int multiplier);
 
   // The increment of the next power upgrade after `n` bought.
@@ -74,4 +82,8 @@ class UpgradeManager : public Singleton<UpgradeManager> {
   void ComputePrices();
   void ApplyHealthUpgrade();
   void ApplyPowerUpgrade(float increment);
+  // Follows the ads manager's announcement, once there is an ads manager.
+  void ListenToAds();
+
+  engine::ScopedConnection _videoAvailable;
 };

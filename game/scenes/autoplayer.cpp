@@ -94,6 +94,7 @@ void Autoplayer::Update() {
     _random.seed(options.seed);
     _seeded = true;
   }
+  TellPress();
   engine::InputState& input = engine::World::Require().input();
   if (_releasePending) {
     input.QueuePointerUp(_releaseAt);
@@ -246,9 +247,21 @@ void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {
   _lastPower = -1;
   _pressTarget = -1;
   ++_summary.presses;
-  const PowerBand band = AttackType1::Band(power);
-  Say(fmt::format("  You press at power {:.2f}: {} moves, {} blocked", power, band.comboCount, band.defendCount));
+  // The duel reads the needle when it takes the press, a frame later, and the needle moves
+  // meanwhile: the line waits for the power the attack was really chosen with.
+  _pressDuel = &duel;
+  _pressesBefore = duel.playerPresses;
   PressAt(RingPoint());
+}
+
+void Autoplayer::TellPress() {
+  AttackType1* duel = _pressDuel.Get();
+  if (!duel) return;  // none pending, or its scene is gone
+  if (duel->playerPresses == _pressesBefore) return;
+  _pressDuel = nullptr;
+  const PowerBand band = AttackType1::Band(duel->playerPressPower);
+  Say(fmt::format("  You press at power {:.2f}: {} moves, {} blocked", duel->playerPressPower, band.comboCount,
+                  band.defendCount));
 }
 
 void Autoplayer::PlayResult(GameManager& game) {

@@ -62,6 +62,8 @@ class Autoplayer : public engine::Component {
   bool TryUpgrade(GameManager& game);
   void PlayDuel(GameManager& game, AttackType1& duel);
   void PlayResult(GameManager& game);
+  // Tells the pending press once its duel has taken it.
+  void TellPress();
   // Presses at `pixel` now and releases on the next frame.
   void PressAt(glm::vec2 pixel);
   // Presses the centre of an active, interactable button object; false when it is not there.
@@ -82,7 +84,10 @@ class Autoplayer : public engine::Component {
   engine::Ref<GameManager> _game;
   int _lastStatus = -1;
   float _pressTarget = -1;
-  float _lastPower = -1;  // the needle's power last frame on this turn; <0: none yet  // the power this turn's press waits for; <0: not drawn yet
+  float _lastPower = -1;  // the needle's power last frame on this turn; <0: none yet
+  // A press on the ring not told yet: told once the duel took it, with the power it read.
+  engine::Ref<AttackType1> _pressDuel;
+  int _pressesBefore = 0;
   int _upgradesThisLevel = 0;
   bool _resultDecided = false;
   bool _takeVideo = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animator.hpp"
+#include "engine/application.hpp"
 #include "engine/canvas.hpp"
 #include "engine/file_system.hpp"
 #include "engine/image.hpp"
@@ -56,7 +57,7 @@
 #include "game/match/level_table.hpp"
 #include "game/match/slow_motion_delay.hpp"
 #include "game/match/unit_animator.hpp"
-#include "game/progression/player_character_selection.hpp"
+#include "game/match/player_character_selection.hpp"
 #include "game/scenes/arena_builder.hpp"
 #include "game/scenes/ui_builder.hpp"
 #include "framework/services/launch_options.hpp"
@@ -250,6 +251,11 @@ void Build(engine::World& world) {
   RegisterEffect(world, "BigHitFx", 0.2f, 0.8f);
   RegisterEffect(world, "DefendFx", 0.15f, 0.4f);
   RegisterEffect(world, "DustFx", 0.2f, 0.9f);
+
+  // The application's pace and screen for a match: set before the controller wakes.
+  engine::Application::SetTargetFrameRate(60);
+  engine::Application::SetVSyncCount(0);
+  engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
 
   // Managers.
   engine::GameObject* managers = world.CreateGameObject("Managers");

@@ -5,7 +5,6 @@
 
 #include "engine/log.hpp"
 #include "framework/services/service_provider.hpp"
-#include "game/progression/upgrade_manager.hpp"
 #include "game/services/event_manager.hpp"
 #include "engine/objects.hpp"
 
@@ -31,8 +30,7 @@ void AdsManager::RVAvaibilityChange(bool isReady) {
   isAvailabilityRV = isReady;
   engine::Log::Info(std::string("RVAvaibilityChange value: ") + (isReady ? "True" : "False"), this);
   if (!isReady) return;
-  // Found, not made: a level without the upgrade screen has nothing to refresh.
-  if (UpgradeManager* upgrades = UpgradeManager::Existing()) upgrades->SetButtonAndCoinUI();
+  RVBecameAvailable.Invoke();
   EventManager::RVAvaible();
 }
 

@@ -2,7 +2,8 @@
 // button, the upgrade buttons and the store ask it for a rewarded video with two continuations,
 // one for a watched video and one for every other outcome, and read isAvailabilityRV to decide
 // whether a video button is offered at all. It relays the provider's full-screen open and close to
-// AdStarted / AdClosed and offers ShowInter, the level-change hook, which runs its continuation at
+// AdStarted / AdClosed, announces a video becoming available (RVBecameAvailable, which the upgrade
+// buttons follow) and offers ShowInter, the level-change hook, which runs its continuation at
 // once.
 //
 // A Singleton in the main scene, so it starts again with every level. When it starts it takes the
@@ -14,7 +15,7 @@
 #include <functional>
 
 #include "engine/event.hpp"
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class AdsManager : public Singleton<AdsManager> {
  public:
@@ -25,6 +26,8 @@ class AdsManager : public Singleton<AdsManager> {
   // Called when a full-screen ad opens / closes, in the order of subscription.
   engine::Event<void()> AdStarted;
   engine::Event<void()> AdClosed;
+  // Raised when the provider announces a rewarded video ready, before the analytics event.
+  engine::Event<void()> RVBecameAvailable;
 
   // Shows a rewarded video. Exactly one of the two runs, once: successRewarded when the video was
   // watched to its reward, failRewarded otherwise — before this returns when none can be shown.

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "game/match/singleton.hpp"
+#include "game/core/singleton.hpp"
 
 class EventManager : public Singleton<EventManager> {
  public:

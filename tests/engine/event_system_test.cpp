@@ -94,6 +94,41 @@ class EventSystemTest : public ::testing::Test {
 
 using Names = std::vector<std::string>;
 
+// A tap counter of the kind a game puts on its interface: it marks itself as a press target.
+class MarkedTarget : public Component {
+ public:
+  MarkedTarget() { SetPressTarget(true); }
+};
+
+TEST_F(EventSystemTest, APressTargetIsAButtonOrAMarkedComponentUnderThePoint) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  int clicks = 0;
+  Button* button = MakeButton(canvas, "Button", Rect::MinMax({0, 0}, {100, 100}), clicks);
+  button->SetInteractable(false);  // still something to press, merely greyed out
+  MakeImage(canvas, "Marked", Rect::MinMax({200, 0}, {300, 100}))->gameObject().AddComponent<MarkedTarget>();
+  MakeImage(canvas, "Plain", Rect::MinMax({400, 0}, {500, 100}));
+  // A handler that is not marked (a probe, as a text entry would be) is not a press target.
+  MakeImage(canvas, "Probe", Rect::MinMax({600, 0}, {700, 100}))->gameObject().AddComponent<PointerProbe>();
+  // A plain image over a button's child counts through the button behind it.
+  MakeButton(canvas, "Behind", Rect::MinMax({800, 0}, {900, 100}), clicks);
+  MakeImage(canvas, "Front", Rect::MinMax({800, 0}, {900, 100}));
+  tw.StepFrames(1);
+
+  EventSystem* events = EventSystem::current();
+  ASSERT_NE(events, nullptr);
+  struct Case {
+    const char* name;
+    glm::vec2 at;
+    bool target;
+  };
+  for (const Case& c : {Case{"button", {50, 50}, true}, Case{"marked", {250, 50}, true},
+                        Case{"plain image", {450, 50}, false}, Case{"unmarked handler", {650, 50}, false},
+                        Case{"button behind an image", {850, 50}, true}, Case{"nothing", {950, 1500}, false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(events->IsPressTargetAt(c.at), c.target);
+  }
+}
+
 TEST_F(EventSystemTest, RaycastListsFrontMostFirstBySortingOrderThenByDrawOrder) {
   GameObject* hud = MakeCanvas("Hud", 0);
   MakeImage(hud, "backdrop", {0, 0, 1000, 2000});

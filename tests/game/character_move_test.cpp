@@ -22,7 +22,7 @@
 #include "engine/transform.hpp"
 #include "game/content/content.hpp"
 #include "game/match/combos.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/health_bar.hpp"
 #include "game/match/slow_motion_delay.hpp"
@@ -92,8 +92,8 @@ class CharacterMoveTest : public ::testing::Test {
     bot = Make("Bot", 0.6f, 270);
     tw.StepFrames(1);
     GameManager::Instance()->status = GameStatus::START;
-    FighterServices::Current().currentPowerPercente = [this] { return power; };
-    FighterServices::Current().howManyHit = [this] { return landing; };
+    MatchContext::Current().currentPowerPercente = [this] { return power; };
+    MatchContext::Current().howManyHit = [this] { return landing; };
   }
 
   Fighter Make(const char* name, float x, float yaw) {

@@ -127,7 +127,8 @@ TEST_F(CoinMoveManagerTest, StartHidesEveryCoin) {
 
 TEST_F(CoinMoveManagerTest, TheCounterStepsUpAsEachCoinLandsThenShowsTheTarget) {
   for (bool withMatch : {false, true}) {
-    SCOPED_TRACE(withMatch ? "the match hosts the pause" : "no match in the World");
+    // The pause is the flight's own delay: a match controller in the World changes nothing.
+    SCOPED_TRACE(withMatch ? "a match controller in the World" : "no match in the World");
     TestWorld world;
     LogCapture capture{world.world()};
     if (withMatch) world.Create("Game")->AddComponent<GameManager>();

@@ -5,6 +5,8 @@
 // second run on the same folder, and the milestone events reach the analytics file.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -203,6 +205,44 @@ TEST_F(GameLoopTest, AWatchedMultiplierVideoPaysTheMultipliedReward) {
   ASSERT_TRUE(run.StepUntil([&] { return run.InMatch() && run.LevelText() == "Level 2"; })) << run.log();
   EXPECT_EQ(engine::Prefs::GetInt("Coin"), 100 * multiplier);
   EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the clock runs again after the video";
+}
+
+TEST_F(GameLoopTest, TheNarratedPressAgreesWithTheComboThatFollows) {
+  // A sloppy player presses all over the top of the scale, across the band edge at 0.81.
+  Autoplayer::Options options = Play(0);
+  options.accuracy = 0.6;
+  options.seed = 5;
+  GameRun run(folder, options);
+  auto presses = [&run] {
+    int n = 0;
+    for (std::size_t at = run.log().find("You press"); at != std::string::npos; at = run.log().find("You press", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(run.StepUntil([&] { return presses() >= 12; })) << run.log();
+
+  std::istringstream lines(run.log());
+  std::string line;
+  int told = -1;  // the moves of the press told last and not yet ended
+  int checked = 0;
+  bool sawTwo = false, sawThree = false;
+  while (std::getline(lines, line)) {
+    float power = 0;
+    int moves = 0, blocked = 0, combo = 0;
+    if (std::sscanf(line.c_str(), "  You press at power %f: %d moves, %d blocked", &power, &moves, &blocked) == 3) {
+      // Two decimals are shown: right at a band's edge the text cannot tell the band.
+      if (std::abs(power - 0.81f) > 0.006f && std::abs(power - 0.45f) > 0.006f) {
+        EXPECT_EQ(moves, AttackType1::Band(power).comboCount) << line;
+      }
+      (moves == 2 ? sawTwo : sawThree) = true;
+      told = moves;
+    } else if (std::sscanf(line.c_str(), "    Your combo of %d ends", &combo) == 1 && told > 0) {
+      EXPECT_EQ(combo, told) << line << "\n" << run.log();
+      ++checked;
+      told = -1;
+    }
+  }
+  EXPECT_GE(checked, 6);
+  EXPECT_TRUE(sawTwo && sawThree) << "presses on both sides of the band edge\n" << run.log();
 }
 
 TEST_F(GameLoopTest, CoinMilestonesReachTheAnalyticsFile) {

@@ -3,6 +3,7 @@
 // swing and onDie.
 #include <gtest/gtest.h>
 
+#include "engine/application.hpp"
 #include "engine/objects.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/log_capture.hpp"
@@ -11,7 +12,7 @@
 #include "game/match/character_move.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/combos.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/scenes/main_scene.hpp"
@@ -41,6 +42,10 @@ TEST_F(MainSceneTest, BuildsFromContentWithoutErrors) {
   EXPECT_TRUE(MainScene::Player()->animator);
   EXPECT_TRUE(MainScene::Bot()->animator);
   EXPECT_EQ(GameManager::Instance()->status, GameStatus::WAIT);
+  // The builder sets the application up for a match.
+  EXPECT_EQ(engine::Application::targetFrameRate(), 60);
+  EXPECT_EQ(engine::Application::vSyncCount(), 0);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
 }
 
 }  // namespace
@@ -61,8 +66,8 @@ TEST_F(MainSceneTest, AMatchPlayedComboByComboEndsWithOnDieAfterTheSwing) {
   AttackType1* duel = engine::Objects::FindObjectOfType<AttackType1>();
   ASSERT_NE(duel, nullptr);
   duel->gameObject().SetActive(false);
-  FighterServices::Current().currentPowerPercente = [] { return 1.0f; };
-  FighterServices::Current().howManyHit = [] { return 1; };
+  MatchContext::Current().currentPowerPercente = [] { return 1.0f; };
+  MatchContext::Current().howManyHit = [] { return 1; };
   player->powerMultiplier = 6;
   bot->powerMultiplier = 6;
   player->SetHealth(100);

@@ -21,10 +21,12 @@
 #include "game/arena/camera_follow.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/character_move.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/power_bar.hpp"
+#include "game/match/health_bar.hpp"
 #include "game/match/unit_animator.hpp"
+#include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/main_scene.hpp"
 #include "game/services/ads_manager.hpp"
 #include "tests/framework/ad_network_rig.hpp"
@@ -167,8 +169,8 @@ TEST(PowerBarDuel, ThePressReadsTheNeedleIntoTheReadoutAndTheBands) {
     EXPECT_FLOAT_EQ(s.duel->currentPowerPercente, c.percente);
     EXPECT_EQ(s.duel->howManyHit, c.howManyHit);
     // The fighters' damage formula reads this attack.
-    EXPECT_FLOAT_EQ(FighterServices::Current().PowerPercente(), c.percente);
-    EXPECT_EQ(FighterServices::Current().HowManyHit(), c.howManyHit);
+    EXPECT_FLOAT_EQ(MatchContext::Current().PowerPercente(), c.percente);
+    EXPECT_EQ(MatchContext::Current().HowManyHit(), c.howManyHit);
     EXPECT_TRUE(s.bar->gameObject().activeSelf()) << "the readout shows for a second";
     s.tw.StepSeconds(1.05);
     EXPECT_FALSE(s.bar->gameObject().activeSelf());
@@ -365,6 +367,29 @@ TEST(PowerBarDuel, PunchManagerActivatesTheChosenModeAndFallsBackToThePowerBar) 
     for (const std::string& line : log.lines()) logged |= line.find("names no duel mode") != std::string::npos;
     EXPECT_EQ(logged, c.error);
   }
+}
+
+TEST(PowerBarDuel, BoughtUpgradesReachThePlayerAndTheReadoutUntilTheDuelIsGone) {
+  DuelScene s;
+  ASSERT_TRUE(s.Ready());
+  UpgradeManager* upgrades = UpgradeManager::Existing();
+  ASSERT_NE(upgrades, nullptr);
+  engine::Prefs::SetInt("Coin", 1000);
+  upgrades->SetButtonAndCoinUI();
+
+  upgrades->UpgradePower();
+  EXPECT_EQ(s.player->powerMultiplier, 44);
+  EXPECT_EQ(s.bar->maxDamageText->text, "44");
+  upgrades->UpgradeHealth();
+  ASSERT_TRUE(s.player->healthBar);
+  EXPECT_EQ(s.player->healthBar->maxHeath, 125);
+
+  // The duel's subscriptions go with it; the bar still follows.
+  engine::Objects::DestroyImmediate(&s.duel->gameObject());
+  upgrades->UpgradePower();
+  EXPECT_EQ(s.player->powerMultiplier, 44) << "no duel to hand the new power to";
+  EXPECT_EQ(s.bar->maxDamageText->text, "54");
+  EXPECT_EQ(s.log.CountAtLeast(LogLevel::Error), 0);
 }
 
 }  // namespace

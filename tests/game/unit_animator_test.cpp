@@ -18,7 +18,7 @@
 #include "engine/transform.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/match/character_move.hpp"
-#include "game/match/fighter_services.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/health_bar.hpp"
 
@@ -60,7 +60,7 @@ class UnitAnimatorTest : public ::testing::Test {
 
   UnitAnimatorTest() {
     tw.Create("GameManager")->AddComponent<GameManager>();
-    FighterServices::Current().playHaptic = [this](std::string_view kind) {
+    MatchContext::Current().playHaptic = [this](std::string_view kind) {
       haptics.push_back({std::string(kind), engine::Time::time()});
     };
   }

@@ -278,6 +278,27 @@ TEST_F(UpgradeManagerVideoTest, AWatchedVideoGrantsThePowerUpgradeWithoutTakingC
   EXPECT_EQ(Sent("upgrade_power"), 1);
 }
 
+TEST_F(UpgradeManagerVideoTest, TheButtonsLightUpWhenTheAdsManagerAnnouncesAVideo) {
+  gma::NetworkSettings settings;
+  settings.loadLatencyMs = 0;
+  rig = std::make_unique<AdNetworkRig>(tw, settings, true);
+  RecordEvents();
+  ads = tw.Create("Ads")->AddComponent<AdsManager>();
+  UpgradeManager* m = Make();  // before the first video has loaded
+  ASSERT_FALSE(ads->isAvailabilityRV);
+  EXPECT_FALSE(power.button->interactable());
+  for (int i = 0; i < 20 && !ads->isAvailabilityRV; ++i) rig->Pump(1);
+  ASSERT_TRUE(ads->isAvailabilityRV);
+  for (const ButtonWidgets* b : {&health, &power}) {
+    EXPECT_TRUE(b->button->interactable());
+    EXPECT_EQ(b->icon->color(), kOpaque);
+  }
+  // A manager gone from the scene is no longer refreshed.
+  engine::Objects::DestroyImmediate(&m->gameObject());
+  ads->RVAvaibilityChange(true);
+  EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 0);
+}
+
 TEST_F(UpgradeManagerVideoTest, ASkippedVideoChangesNothingAndSaysSo) {
   UpgradeManager* m = MakeWithVideo(true);
   m->UpgradePower();

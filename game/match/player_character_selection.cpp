@@ -1,4 +1,4 @@
-#include "game/progression/player_character_selection.hpp"
+#include "game/match/player_character_selection.hpp"
 
 #include <fmt/format.h>
 
