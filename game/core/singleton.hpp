@@ -4,26 +4,13 @@
 // instance, its lock and the quitting flag are class-wide state, kept per World.
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <typeinfo>
 
+#include "base/type_name.hpp"
 #include "engine/objects.hpp"
 #include "engine/ref.hpp"
 #include "engine/world.hpp"
-
-namespace detail {
-// The readable name of a type, as the instance's object is named after it.
-inline std::string TypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? std::string(name.get()) : std::string(type.name());
-}
-}  // namespace detail
 
 template <class T>
 class Singleton : public engine::Component {
@@ -36,7 +23,7 @@ class Singleton : public engine::Component {
     if (!state.instance) {
       state.instance = engine::Objects::FindObjectOfType<T>();
       if (!state.instance) {
-        engine::GameObject* go = engine::GameObject::Create("(singleton) " + detail::TypeName(typeid(T)));
+        engine::GameObject* go = engine::GameObject::Create("(singleton) " + base::TypeName<T>());
         state.instance = go->AddComponent<T>();
         engine::Objects::DontDestroyOnLoad(go);
       }
