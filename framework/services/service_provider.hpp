@@ -19,7 +19,7 @@
 #include "framework/services/base_remote_config_provider.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/session_tracker.hpp"
-#include "framework/ui/mono_singleton.hpp"
+#include "framework/core/mono_singleton.hpp"
 
 namespace Pylon {
 

@@ -163,10 +163,14 @@ TEST(GameServicesSettings, TheDefaultLeaderboardDependsOnThePlatform) {
   EXPECT_FALSE(settings.CloudSaveEnabled());
 }
 
-TEST(GameServicesSettings, AWrongFieldIsNamedAndRefused) {
+TEST(GameServicesSettings, AWrongFieldIsNamedAndFallsBackAlone) {
   TestWorld tw;
   LogCapture log{tw.world()};
-  EXPECT_FALSE(GameServicesSettings::Parse(R"({"_enableCloudSave": "yes"})", "game_services.json"));
+  auto spoilt = GameServicesSettings::Parse(R"({"_enableCloudSave": "yes", "_authenticateOnStart": true})",
+                                            "game_services.json");
+  ASSERT_TRUE(spoilt);
+  EXPECT_FALSE(spoilt->CloudSaveEnabled());
+  EXPECT_TRUE(spoilt->AuthenticateOnStart());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Content 'game_services.json': _enableCloudSave: must be true or false"));
 }
 

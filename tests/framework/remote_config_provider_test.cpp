@@ -13,7 +13,7 @@
 
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/remote_config_provider.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/firebase/app.hpp"

@@ -21,7 +21,7 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/text.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/base_remote_config_provider.hpp"
 #include "framework/services/service_provider.hpp"
 #include "game/debug/clicker.hpp"
