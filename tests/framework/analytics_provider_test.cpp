@@ -21,6 +21,7 @@
 #include "sdk/attribution/attribution_sdk.hpp"
 #include "sdk/engine_analytics/engine_analytics_service.hpp"
 #include "sdk/network/network.hpp"
+#include "tests/framework/scratch_folder.hpp"
 
 namespace {
 
@@ -60,14 +61,6 @@ class RecordingGateway final : public Pylon::FirebaseAnalyticsGateway {
  private:
   FirebaseRecord& record_;
 };
-
-std::string ScratchFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ringside_analytics_provider_test" /
-                              (std::string(info->test_suite_name()) + "." + info->name());
-  std::filesystem::remove_all(dir);
-  return dir.string();
-}
 
 class AnalyticsProviderTest : public ::testing::Test {
  protected:
@@ -124,7 +117,8 @@ class AnalyticsProviderTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string folder = ScratchFolder();
+  framework_testing::ScratchFolder scratch;
+  std::string folder = scratch.str();
   TestWorld tw;
   LogCapture log{tw.world()};
   std::shared_ptr<Network> network = std::make_shared<Network>(NetworkMode::Scripted);
