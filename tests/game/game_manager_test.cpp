@@ -144,7 +144,7 @@ TEST_F(GameManagerTest, DrawsTheDefeatRewardFromLoseScoreAndFallsBackOnMalformed
         auto* root = services->AddComponent<Pylon::ServiceProvider>();
         auto* provider = services->AddComponent<FixedRemoteConfig>();
         provider->remote = c.remote;
-        root->remoteConfig = provider;
+        root->_remoteConfig = provider;
       });
     }
     std::vector<int> draws;
