@@ -95,7 +95,7 @@ int RunLevelsCommand(int from, int to, const std::string& remoteConfigFile) {
     auto* root = services->AddComponent<Pylon::ServiceProvider>();
     auto* provider = services->AddComponent<OverrideProvider>();
     provider->overrides = overrides;
-    root->remoteConfig = provider;
+    root->_remoteConfig = provider;
 
     // A stand-in look and ring, so the creation step runs as it does in the main scene.
     engine::GameObject* look = world.CreateGameObject("Bot Look");

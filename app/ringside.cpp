@@ -37,31 +37,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Random seed (0 picks one)");
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
   Pylon::LaunchOptions launch;
-  app.add_option("--remote-config", launch.remoteConfigFile,
-                 "JSON file of remote parameter values (default: remote_config.json in the data folder)");
-  app.add_option("--fetch-outcome", launch.fetchOutcome, "How the remote fetch answers")
-      ->check(CLI::IsMember({"success", "throttled", "error", "pending"}));
-  app.add_option("--fetch-delay-ms", launch.fetchDelayMs, "How long the remote fetch takes, milliseconds")
-      ->check(CLI::Range(0, 600000));
-  app.add_option("--network", launch.networkMode, "Connectivity: simulated-online, simulated-offline or real")
-      ->check(CLI::IsMember({"simulated-online", "simulated-offline", "real"}));
-  app.add_option("--ping-allow", launch.allowedAddresses,
-                 "Numeric address the real network mode may probe (repeatable); nothing else is contacted");
-  app.add_option("--sign-in", launch.signIn, "How the social sign-in answers")
-      ->check(CLI::IsMember({"succeed", "fail", "never"}));
-  app.add_flag("!--no-firebase", launch.firebaseAvailable, "Make Firebase's dependency check fail");
-  gma::NetworkSettings& ads = launch.adNetwork;
-  app.add_option("--ad-fill", ads.fillRate, "Chance (0..1) that a rewarded-video load finds an ad")
-      ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--ad-latency-ms", ads.loadLatencyMs, "How long an ad load takes, milliseconds")
-      ->check(CLI::Range(0, 600000));
-  app.add_option("--ad-video-seconds", ads.videoSeconds, "Length of a rewarded video, seconds")
-      ->check(CLI::Range(0.0, 3600.0));
-  app.add_option("--ad-fail-to-show", ads.failToShowChance, "Chance (0..1) that showing a loaded ad fails")
-      ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--ad-expiry-seconds", ads.expirySeconds, "A loaded ad expires after this long (0: never)")
-      ->check(CLI::Range(0.0, 86400.0));
-  app.add_flag("--ad-skip-video", ads.skipVideo, "Headless: every video is closed at once, without the reward");
+  launch.AddOptions(app);
 
   int levelsFrom = 0;
   int levelsTo = 40;
@@ -82,8 +58,7 @@ int main(int argc, char** argv) {
   // Autoplay runs headless, unless it plays up to a screenshot.
   desktop.headless = headless || (autoplay.on && screenshot.empty());
   desktop.autoplay = autoplay;
-  // The ad network draws its chances from the run's seed, so a seeded run fills the same way.
-  if (seed != 0) launch.adNetwork.seed = static_cast<std::uint32_t>(seed);
+  launch.UseSeed(seed);
   desktop.launch = launch;
   return render::RunDesktop(desktop);
 }

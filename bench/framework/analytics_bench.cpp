@@ -4,7 +4,6 @@
 // The write happens once per 60 events, a busy frame's worth, and is timed with them.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "framework/services/analytics_provider.hpp"
 #include "sdk/firebase/analytics.hpp"
 #include "sdk/firebase/app.hpp"
+#include "tests/framework/scratch_folder.hpp"
 
 namespace {
 
@@ -20,8 +20,6 @@ constexpr int kEventsPerFrame = 60;
 
 struct AnalyticsBenchWorld {
   AnalyticsBenchWorld() {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     firebase::SetLogCallback([](firebase::LogLevel, const std::string&) {});
     app = firebase::App::Create({});
     firebase::analytics::Initialize(*app);
@@ -41,10 +39,11 @@ struct AnalyticsBenchWorld {
     provider->FlushRecords();
     firebase::analytics::Terminate();
     firebase::SetLogCallback(nullptr);
-    std::filesystem::remove_all(folder);
   }
 
-  std::string folder = (std::filesystem::temp_directory_path() / "ringside_analytics_bench").string();
+  // A folder of this run's own, so benchmarks started side by side do not share records.
+  framework_testing::ScratchFolder scratch;
+  std::string folder = scratch.str();
   engine::testing::TestWorld tw;
   std::unique_ptr<firebase::App> app;
   Pylon::AnalyticsProvider* provider = nullptr;

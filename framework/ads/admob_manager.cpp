@@ -4,7 +4,7 @@
 
 #include "engine/log.hpp"
 #include "engine/world.hpp"
-#include "framework/services/main_loop_mailbox.hpp"
+#include "framework/core/main_loop_mailbox.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace Pylon {

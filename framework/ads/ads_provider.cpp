@@ -4,8 +4,8 @@
 
 #include "engine/log.hpp"
 #include "engine/time.hpp"
-#include "framework/services/analytics_sink.hpp"
-#include "framework/services/internet_checker.hpp"
+#include "framework/core/analytics_sink.hpp"
+#include "framework/core/connectivity.hpp"
 
 namespace Pylon {
 
@@ -25,7 +25,7 @@ void AdsProvider::ShowRV(const std::string& placement, ClosedCallback onClosed,
 }
 
 bool AdsProvider::RVAvailable() const {
-  return _isInitialized && InternetChecker::InternetAvailable() && _rvIsReady;
+  return _isInitialized && Connectivity::InternetAvailable() && _rvIsReady;
 }
 
 void AdsProvider::Update() {
@@ -38,7 +38,7 @@ void AdsProvider::Update() {
   }
 
   // Real time, so a missing video is asked for again even while an ad has stopped the game clock.
-  if (!available && !_showInProgress && InternetChecker::InternetAvailable() &&
+  if (!available && !_showInProgress && Connectivity::InternetAvailable() &&
       engine::Time::realtimeSinceStartup() - _lastRVRequestTime > rvRefetchTime) {
     engine::Log::Warning("RV Refetch from Update!", this);
     RequestRewardedVideo();

@@ -5,8 +5,8 @@
 #include "engine/objects.hpp"
 #include "engine/time.hpp"
 #include "framework/ads/admob_manager.hpp"
-#include "framework/services/analytics_sink.hpp"
-#include "framework/services/internet_checker.hpp"
+#include "framework/core/analytics_sink.hpp"
+#include "framework/core/connectivity.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace Pylon {
@@ -98,7 +98,7 @@ void AdsProviderAdmob::ShowRV(const std::string& placement, ClosedCallback onClo
   }
   _rewardReceived = false;
   bool shown = false;
-  if (_isInitialized && InternetChecker::InternetAvailable()) {
+  if (_isInitialized && Connectivity::InternetAvailable()) {
     if (AdmobManager::isRewardedReady()) {
       shown = true;
       _showInProgress = true;

@@ -30,8 +30,9 @@ class AdsSettings {
   // The settings in the content folder; the built-in (empty) ones with an error line when the
   // file is missing or wrong.
   static AdsSettings Load();
-  // The settings from JSON text, or nothing with an error line naming the file and the field.
-  // Missing keys keep their empty values.
+  // The settings from JSON text; nothing, with an error line, only when it is not a JSON object.
+  // Missing keys keep their empty values, and so does a key of the wrong type, with an error line
+  // naming the file and the field.
   static std::optional<AdsSettings> Parse(std::string_view json, std::string_view fileName);
 };
 

@@ -5,7 +5,7 @@
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/internet_checker.hpp"
 #include "sdk/attribution/attribution_instance.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"

@@ -1,6 +1,8 @@
 #include "framework/services/analytics_settings.hpp"
 
-#include "framework/services/settings_file.hpp"
+#include <array>
+
+#include "framework/core/settings_reader.hpp"
 
 namespace Pylon {
 
@@ -8,19 +10,21 @@ namespace {
 
 constexpr std::string_view kSettingsFile = "settings/analytics.json";
 
+using Rule = SettingsReader::FieldRule<AnalyticsSettings>;
+constexpr std::array kFields = {
+    Rule::Text("_tenjinApiKey", &AnalyticsSettings::_tenjinApiKey),
+    Rule::Flag("_gdprConsentEnabled", &AnalyticsSettings::_gdprConsentEnabled),
+    Rule::Flag("_forceShowGdprWindow", &AnalyticsSettings::_forceShowGdprWindow),
+};
+
 }  // namespace
 
-AnalyticsSettings AnalyticsSettings::Load() { return SettingsFile::Load<AnalyticsSettings>("AnalyticsSettings", kSettingsFile); }
+AnalyticsSettings AnalyticsSettings::Load() {
+  return SettingsReader::Load<AnalyticsSettings>("AnalyticsSettings", kSettingsFile);
+}
 
 std::optional<AnalyticsSettings> AnalyticsSettings::Parse(std::string_view json, std::string_view fileName) {
-  std::optional<SettingsFields> fields = SettingsFields::Parse(json, fileName);
-  if (!fields) return std::nullopt;
-  AnalyticsSettings settings;
-  fields->Text("_tenjinApiKey", settings._tenjinApiKey);
-  fields->Flag("_gdprConsentEnabled", settings._gdprConsentEnabled);
-  fields->Flag("_forceShowGdprWindow", settings._forceShowGdprWindow);
-  if (!fields->ok()) return std::nullopt;
-  return settings;
+  return SettingsReader::ParseFields(json, fileName, kFields);
 }
 
 }  // namespace Pylon

@@ -27,8 +27,9 @@ class AnalyticsSettings {
   // The settings in the content folder; the built-in ones (no key, both switches off) with an
   // error line when the file is missing or wrong.
   static AnalyticsSettings Load();
-  // The settings from the JSON text of `fileName`, or nothing with an error line naming the file
-  // and the field. Keys that are missing keep their built-in values.
+  // The settings from the JSON text of `fileName`; nothing, with an error line, only when it is not
+  // a JSON object. Missing keys keep their built-in values, and so does a key of the wrong type,
+  // with an error line naming the file and the field.
   static std::optional<AnalyticsSettings> Parse(std::string_view json, std::string_view fileName);
 };
 

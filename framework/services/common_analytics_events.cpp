@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/log.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 
 namespace {
 constexpr std::string_view kLevelId = "level_id";

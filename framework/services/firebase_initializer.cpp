@@ -7,7 +7,7 @@
 #include "engine/log.hpp"
 #include "engine/ref.hpp"
 #include "engine/world.hpp"
-#include "framework/services/main_loop_mailbox.hpp"
+#include "framework/core/main_loop_mailbox.hpp"
 
 namespace Pylon {
 

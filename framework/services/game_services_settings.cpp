@@ -1,14 +1,23 @@
 #include "framework/services/game_services_settings.hpp"
 
-#include <cstdlib>
+#include <array>
 
-#include "framework/services/settings_file.hpp"
+#include "framework/core/settings_reader.hpp"
 
 namespace Pylon {
 
 namespace {
 
 constexpr std::string_view kSettingsFile = "settings/game_services.json";
+
+using Rule = SettingsReader::FieldRule<GameServicesSettings>;
+constexpr std::array kFields = {
+    Rule::Flag("_authenticateOnStart", &GameServicesSettings::_authenticateOnStart),
+    Rule::Text("_leaderboardIDAndroid", &GameServicesSettings::_leaderboardIDAndroid),
+    Rule::Text("_leaderboardIDIOS", &GameServicesSettings::_leaderboardIDIOS),
+    Rule::Flag("_showLeaderboardUI", &GameServicesSettings::_showLeaderboardUI),
+    Rule::Flag("_enableCloudSave", &GameServicesSettings::_enableCloudSave),
+};
 
 }  // namespace
 
@@ -32,20 +41,11 @@ GameServicesSettings::Platform GameServicesSettings::RunningPlatform() {
 }
 
 GameServicesSettings GameServicesSettings::Load() {
-  return SettingsFile::Load<GameServicesSettings>("GameServicesSettings", kSettingsFile);
+  return SettingsReader::Load<GameServicesSettings>("GameServicesSettings", kSettingsFile);
 }
 
 std::optional<GameServicesSettings> GameServicesSettings::Parse(std::string_view json, std::string_view fileName) {
-  std::optional<SettingsFields> fields = SettingsFields::Parse(json, fileName);
-  if (!fields) return std::nullopt;
-  GameServicesSettings settings;
-  fields->Flag("_authenticateOnStart", settings._authenticateOnStart);
-  fields->Text("_leaderboardIDAndroid", settings._leaderboardIDAndroid);
-  fields->Text("_leaderboardIDIOS", settings._leaderboardIDIOS);
-  fields->Flag("_showLeaderboardUI", settings._showLeaderboardUI);
-  fields->Flag("_enableCloudSave", settings._enableCloudSave);
-  if (!fields->ok()) return std::nullopt;
-  return settings;
+  return SettingsReader::ParseFields(json, fileName, kFields);
 }
 
 }  // namespace Pylon

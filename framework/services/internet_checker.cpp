@@ -3,15 +3,15 @@
 #include <array>
 
 #include "engine/world.hpp"
+#include "framework/core/connectivity.hpp"
 
 namespace Pylon {
 
 namespace {
 
-// What the checkers of one World share: the verdict, its event and the network they ask.
+// What the checkers of one World share besides the verdict (which lives in Connectivity): the
+// network they ask.
 struct InternetCheckerShared {
-  bool internetAvailable = true;  // counts as online until a check says otherwise
-  engine::Event<void(bool)> changed;
   std::shared_ptr<sdk::network::Network> network;
 };
 
@@ -25,12 +25,9 @@ constexpr float kPollInterval = 0.05f;
 
 }  // namespace
 
-bool InternetChecker::InternetAvailable() {
-  engine::World* world = engine::World::Current();
-  return world ? world->Statics<InternetCheckerShared>().internetAvailable : true;
-}
+bool InternetChecker::InternetAvailable() { return Connectivity::InternetAvailable(); }
 
-engine::Event<void(bool)>& InternetChecker::InternetAvailabilityChanged() { return Shared().changed; }
+engine::Event<void(bool)>& InternetChecker::InternetAvailabilityChanged() { return Connectivity::Current().changed; }
 
 void InternetChecker::SetNetwork(std::shared_ptr<sdk::network::Network> network) { Shared().network = std::move(network); }
 
@@ -81,11 +78,11 @@ engine::Routine InternetChecker::CheckConnection() {
     for (auto& ping : pings) ping.reset();
   }
 
-  InternetCheckerShared& shared = Shared();
-  shared.internetAvailable = result;
+  Connectivity& connectivity = Connectivity::Current();
+  connectivity.internetAvailable = result;
   if (result != _exInternetStatus) {
     _exInternetStatus = result;
-    shared.changed.Invoke(result);
+    connectivity.changed.Invoke(result);
   }
 
   co_await engine::WaitRealSeconds{CheckDelay};

@@ -5,8 +5,8 @@
 // of 0 (an ad on screen) does not stop them.
 //
 // A component on the service root's object; start-up calls Init(), and Update starts a cycle by
-// itself anyway. The analytics, ads and game services read InternetAvailable() and subscribe to
-// InternetAvailabilityChanged().
+// itself anyway. The verdict lives in Connectivity (core), where the ads read it; the analytics and
+// game services read InternetAvailable() and subscribe to InternetAvailabilityChanged().
 //
 // The pings go through the World's sdk::network::Network (SetNetwork); without one a simulated
 // online network is used, so nothing leaves the machine unless the real mode was configured.

@@ -1,7 +1,8 @@
 // LaunchOptions: how the stand-in services of this run behave, as the command line set them —
 // the remote values file and the fetch's outcome and delay, the network mode and the addresses a
-// real-mode check may reach, the social sign-in outcome, Firebase's dependency answer. The runner
-// fills them per World before the preloader builds the services; the defaults are a normal run.
+// real-mode check may reach, the social sign-in outcome, Firebase's dependency answer, the ad
+// network's behaviour. The command line of `ringside` fills them through AddOptions; the runner
+// hands them to each World before the preloader builds the services. The defaults are a normal run.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,10 @@
 #include "engine/world.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/gma/network_settings.hpp"
+
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace Pylon {
 
@@ -30,6 +35,13 @@ struct LaunchOptions {
   // runs pass a manual executor they drain once per frame, so their frames never outrun an answer
   // and a seeded run plays the same way every time.
   std::shared_ptr<sdk::Executor> executor;
+
+  // Adds the options that fill these fields to `app` (--remote-config, --fetch-outcome, ...,
+  // --ad-skip-video), each with its check; CLI11 reports a bad value and its help lists them.
+  void AddOptions(CLI::App& app);
+  // The ad network draws its chances from the run's seed, so a seeded run fills the same way;
+  // seed 0 (pick one) leaves the network's own.
+  void UseSeed(int seed);
 
   // The options of the current World.
   static LaunchOptions& Current() { return engine::World::Require().Statics<LaunchOptions>(); }

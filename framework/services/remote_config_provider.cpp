@@ -10,8 +10,8 @@
 #include "engine/ref.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
-#include "framework/services/analytics_sink.hpp"
-#include "framework/services/main_loop_mailbox.hpp"
+#include "framework/core/analytics_sink.hpp"
+#include "framework/core/main_loop_mailbox.hpp"
 
 namespace Pylon {
 

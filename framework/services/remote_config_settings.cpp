@@ -2,17 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
-#include "framework/services/settings_file.hpp"
+#include "framework/core/settings_reader.hpp"
 
 namespace Pylon {
 
 namespace {
 
 constexpr std::string_view kDeploymentFile = "settings/remote_config.json";
+
+using Rule = SettingsReader::FieldRule<RemoteConfigSettings::Deployment>;
+using Deployment = RemoteConfigSettings::Deployment;
+constexpr std::array kDeploymentFields = {
+    Rule::NonEmptyText("ConfigPromoURL", &Deployment::configPromoURL),
+    Rule::NonEmptyText("interAndroid", &Deployment::interAndroid),
+    Rule::NonEmptyText("rvAndroid", &Deployment::rvAndroid),
+    Rule::NonEmptyText("bannerAndroid", &Deployment::bannerAndroid),
+};
 
 // The prices of the 75 fighter skins in store order: 500 to 37500 in steps of 500, no blanks.
 std::string FighterCosts() {
@@ -25,7 +35,7 @@ std::string FighterCosts() {
 }
 
 RemoteConfigSettings::Deployment LoadDeployment() {
-  std::optional<std::string> text = SettingsFile::Read("RemoteConfigSettings", kDeploymentFile, "deployment values");
+  std::optional<std::string> text = SettingsReader::Read("RemoteConfigSettings", kDeploymentFile, "deployment values");
   if (!text) {
     return RemoteConfigSettings::BuiltInDeployment();
   }
@@ -139,15 +149,7 @@ RemoteConfigSettings::Deployment RemoteConfigSettings::BuiltInDeployment() {
 
 std::optional<RemoteConfigSettings::Deployment> RemoteConfigSettings::ParseDeployment(std::string_view json,
                                                                                        std::string_view fileName) {
-  std::optional<SettingsFields> fields = SettingsFields::Parse(json, fileName);
-  if (!fields) return std::nullopt;
-  Deployment deployment = BuiltInDeployment();
-  fields->NonEmptyText("ConfigPromoURL", deployment.configPromoURL);
-  fields->NonEmptyText("interAndroid", deployment.interAndroid);
-  fields->NonEmptyText("rvAndroid", deployment.rvAndroid);
-  fields->NonEmptyText("bannerAndroid", deployment.bannerAndroid);
-  if (!fields->ok()) return std::nullopt;
-  return deployment;
+  return SettingsReader::ParseFields(json, fileName, kDeploymentFields, BuiltInDeployment());
 }
 
 const RemoteConfigSettings::Deployment& RemoteConfigSettings::DeploymentValues() {

@@ -76,8 +76,9 @@ class RemoteConfigSettings {
   static const Deployment& DeploymentValues();
   // The deployment values built into the code, used when the settings file cannot be read.
   static Deployment BuiltInDeployment();
-  // The deployment values from the JSON text of the settings file, or nothing with an error line
-  // naming the file and the field. Keys that are missing keep their built-in values.
+  // The deployment values from the JSON text of the settings file; nothing, with an error line,
+  // only when it is not a JSON object. Keys that are missing keep their built-in values, and so
+  // does a key that is empty or not a text, with an error line naming the file and the field.
   static std::optional<Deployment> ParseDeployment(std::string_view json, std::string_view fileName);
 
  private:

@@ -19,7 +19,7 @@
 #include "framework/services/base_remote_config_provider.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/session_tracker.hpp"
-#include "framework/ui/mono_singleton.hpp"
+#include "framework/core/mono_singleton.hpp"
 
 namespace Pylon {
 
@@ -36,8 +36,6 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   engine::Ref<BaseFirebaseInitializer> _firebaseInitializer;
   engine::Ref<AnalyticsProvider> _analytics;
   engine::Ref<BaseRemoteConfigProvider> _remoteConfig;
-  // The same provider under the name tools and older wiring use.
-  engine::Ref<BaseRemoteConfigProvider>& remoteConfig = _remoteConfig;
   engine::Ref<BaseGameServicesProvider> _gameServices;
   engine::Ref<Pylon::DateTimeModule> _dateTimeModule;
   // The ads provider in use; start-up replaces it with the AdMob provider.

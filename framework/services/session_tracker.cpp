@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/log.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 
 namespace Pylon {
 

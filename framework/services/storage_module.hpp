@@ -17,7 +17,7 @@
 #include <fmt/format.h>
 
 #include "engine/log.hpp"
-#include "framework/ui/mono_singleton.hpp"
+#include "framework/core/mono_singleton.hpp"
 #include "sdk/savefile/save_file.hpp"
 
 namespace Pylon {

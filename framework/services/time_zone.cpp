@@ -2,18 +2,38 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 
+#include <date/tz.h>
+// The library's POSIX zone names a type that C++20's <chrono> has as well; a name in its own
+// namespace is found before either, so the header builds in C++20.
+namespace Posix {
+template <class Duration>
+using hh_mm_ss = date::hh_mm_ss<Duration>;
+}  // namespace Posix
+#include <date/ptz.h>
+
+// Zones come from the system's database only: no download code is built in.
+static_assert(USE_OS_TZDB == 1, "the date/tz library must read the operating system's zone database");
+
 namespace Pylon {
 
-namespace {
+struct TimeZone::Sources {
+  // The system database's zone, or null for a zone that follows its rule only.
+  const date::time_zone* table = nullptr;
+  // Where the table's last transition lies; the rule decides from there on.
+  std::chrono::sys_seconds tableEnd = std::chrono::sys_seconds::max();
+  // The rule at the end of the zone file, if it has one.
+  std::optional<Posix::time_zone> rule;
+};
 
-using std::chrono::days;
-using std::chrono::sys_days;
+namespace {
 
 // An identifier names a file below the zone folder and nothing outside it.
 bool IsValidId(std::string_view id) {
@@ -34,238 +54,128 @@ bool IsValidId(std::string_view id) {
   return true;
 }
 
-// Big-endian reader over the file's bytes; `ok` turns false on any read past the end.
-struct Reader {
-  std::string_view bytes;
-  std::size_t pos = 0;
-  bool ok = true;
-
-  bool Has(std::size_t n) const { return ok && bytes.size() - pos >= n; }
-  std::uint64_t Read(int width) {
-    if (!Has(static_cast<std::size_t>(width))) {
-      ok = false;
-      return 0;
-    }
-    std::uint64_t v = 0;
-    for (int i = 0; i < width; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[pos++]);
-    return v;
-  }
-  void Skip(std::size_t n) {
-    if (!Has(n)) {
-      ok = false;
-      return;
-    }
-    pos += n;
-  }
-};
-
+// The counts of one header of a zone file.
 struct Header {
   char version = 0;
   std::uint32_t isutcnt = 0, isstdcnt = 0, leapcnt = 0, timecnt = 0, typecnt = 0, charcnt = 0;
 };
 
-bool ReadHeader(Reader& r, Header& h) {
-  if (!r.Has(44) || r.bytes.substr(r.pos, 4) != "TZif") return false;
-  r.pos += 4;
-  h.version = r.bytes[r.pos];
-  r.Skip(16);
-  h.isutcnt = static_cast<std::uint32_t>(r.Read(4));
-  h.isstdcnt = static_cast<std::uint32_t>(r.Read(4));
-  h.leapcnt = static_cast<std::uint32_t>(r.Read(4));
-  h.timecnt = static_cast<std::uint32_t>(r.Read(4));
-  h.typecnt = static_cast<std::uint32_t>(r.Read(4));
-  h.charcnt = static_cast<std::uint32_t>(r.Read(4));
-  return r.ok && h.typecnt > 0 && h.typecnt <= 256 && h.timecnt <= 100000 && h.leapcnt <= 100000;
+std::uint32_t Be32(std::string_view bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return v;
 }
 
-// Size of one data block whose times are `timeSize` bytes wide.
+// The header at `at`; false when there is none or its counts are beyond any real zone.
+bool ReadHeader(std::string_view bytes, std::size_t at, Header& h) {
+  if (bytes.size() < at || bytes.size() - at < 44 || bytes.substr(at, 4) != "TZif") return false;
+  h.version = bytes[at + 4];
+  std::array<std::uint32_t*, 6> counts = {&h.isutcnt, &h.isstdcnt, &h.leapcnt, &h.timecnt, &h.typecnt, &h.charcnt};
+  for (std::size_t i = 0; i < counts.size(); ++i) *counts[i] = Be32(bytes, at + 20 + 4 * i);
+  return h.typecnt > 0 && h.typecnt <= 256 && h.timecnt <= 100000 && h.leapcnt <= 100000;
+}
+
+// Bytes of the data block after a header, with transition times of `timeSize` bytes.
 std::size_t BlockSize(const Header& h, std::size_t timeSize) {
-  return h.timecnt * timeSize + h.timecnt + h.typecnt * 6u + h.charcnt + h.leapcnt * (timeSize + 4) + h.isstdcnt +
-         h.isutcnt;
+  return std::size_t{h.timecnt} * (timeSize + 1) + std::size_t{h.typecnt} * 6 + h.charcnt +
+         std::size_t{h.leapcnt} * (timeSize + 4) + h.isstdcnt + h.isutcnt;
 }
 
-// Reads a POSIX name: letters, or anything between < and >.
-bool ParseName(std::string_view& s) {
-  if (!s.empty() && s.front() == '<') {
-    std::size_t close = s.find('>');
-    if (close == std::string_view::npos) return false;
-    s.remove_prefix(close + 1);
-    return true;
-  }
-  std::size_t n = 0;
-  while (n < s.size() && ((s[n] >= 'A' && s[n] <= 'Z') || (s[n] >= 'a' && s[n] <= 'z'))) ++n;
-  if (n < 3) return false;
-  s.remove_prefix(n);
-  return true;
-}
-
-bool ParseNumber(std::string_view& s, int& out, int maxDigits) {
-  int n = 0, v = 0;
-  while (n < maxDigits && n < static_cast<int>(s.size()) && s[n] >= '0' && s[n] <= '9') v = v * 10 + (s[n++] - '0');
-  if (n == 0) return false;
-  s.remove_prefix(static_cast<std::size_t>(n));
-  out = v;
-  return true;
-}
-
-// [+-]hh[:mm[:ss]] as seconds.
-bool ParseClock(std::string_view& s, std::int32_t& out) {
-  int sign = 1;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    if (s.front() == '-') sign = -1;
-    s.remove_prefix(1);
-  }
-  int h = 0, m = 0, sec = 0;
-  if (!ParseNumber(s, h, 3)) return false;
-  if (!s.empty() && s.front() == ':') {
-    s.remove_prefix(1);
-    if (!ParseNumber(s, m, 2)) return false;
-    if (!s.empty() && s.front() == ':') {
-      s.remove_prefix(1);
-      if (!ParseNumber(s, sec, 2)) return false;
-    }
-  }
-  out = sign * (h * 3600 + m * 60 + sec);
-  return true;
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-}  // namespace
-
-bool TimeZone::ParseRule(std::string_view s, Rule& rule) {
-  std::int32_t west = 0;
-  if (!ParseName(s) || !ParseClock(s, west)) return false;
-  rule.stdOffset = -west;  // POSIX offsets count hours west of Greenwich
-  if (s.empty()) return true;
-  if (!ParseName(s)) return false;
-  rule.hasDst = true;
-  rule.dstOffset = rule.stdOffset + 3600;
-  if (!s.empty() && s.front() != ',') {
-    if (!ParseClock(s, west)) return false;
-    rule.dstOffset = -west;
-  }
-  // The dates default to the United States rules only in ancient libcs; zone files always spell them.
-  for (RuleDate* date : {&rule.start, &rule.end}) {
-    if (s.empty() || s.front() != ',') return false;
-    s.remove_prefix(1);
-    if (!s.empty() && s.front() == 'M') {
-      s.remove_prefix(1);
-      date->kind = RuleDate::Kind::MonthWeekDay;
-      if (!ParseNumber(s, date->month, 2) || s.empty() || s.front() != '.') return false;
-      s.remove_prefix(1);
-      if (!ParseNumber(s, date->week, 1) || s.empty() || s.front() != '.') return false;
-      s.remove_prefix(1);
-      if (!ParseNumber(s, date->weekday, 1)) return false;
-      if (date->month < 1 || date->month > 12 || date->week < 1 || date->week > 5 || date->weekday > 6) return false;
-    } else if (!s.empty() && s.front() == 'J') {
-      s.remove_prefix(1);
-      date->kind = RuleDate::Kind::JulianNoLeap;
-      if (!ParseNumber(s, date->day, 3) || date->day < 1 || date->day > 365) return false;
-    } else {
-      date->kind = RuleDate::Kind::ZeroBased;
-      if (!ParseNumber(s, date->day, 3) || date->day > 365) return false;
-    }
-    date->time = 7200;
-    if (!s.empty() && s.front() == '/') {
-      s.remove_prefix(1);
-      if (!ParseClock(s, date->time)) return false;
-    }
-  }
-  return s.empty();
-}
-
-std::int64_t TimeZone::RuleDateUtc(const RuleDate& date, int year, std::int32_t offsetInForce) {
-  using namespace std::chrono;
-  const std::chrono::year y{year};
-  sys_days day;
-  switch (date.kind) {
-    case RuleDate::Kind::MonthWeekDay: {
-      const month m{static_cast<unsigned>(date.month)};
-      const weekday wd{static_cast<unsigned>(date.weekday)};
-      day = date.week == 5 ? sys_days{y / m / wd[last]} : sys_days{y / m / wd[static_cast<unsigned>(date.week)]};
-      break;
-    }
-    case RuleDate::Kind::JulianNoLeap:
-      // Day 60 is always 1 March: February 29 is never counted.
-      day = sys_days{y / January / 1} + days{date.day - 1 + ((y.is_leap() && date.day >= 60) ? 1 : 0)};
-      break;
-    case RuleDate::Kind::ZeroBased:
-      day = sys_days{y / January / 1} + days{date.day};
-      break;
-  }
-  return day.time_since_epoch().count() * 86400LL + date.time - offsetInForce;
-}
-
-std::int32_t TimeZone::RuleOffset(std::int64_t utc) const {
-  const Rule& r = *rule_;
-  if (!r.hasDst) return r.stdOffset;
-  using namespace std::chrono;
-  const auto localDays = sys_days{days{FloorDiv(utc + r.stdOffset, 86400)}};
-  const int year = static_cast<int>(year_month_day{localDays}.year());
-  // The switch into summer time is read on the standard clock, the switch back on the summer clock.
-  const std::int64_t start = RuleDateUtc(r.start, year, r.stdOffset);
-  const std::int64_t end = RuleDateUtc(r.end, year, r.dstOffset);
-  const bool dst = start < end ? (utc >= start && utc < end) : !(utc >= end && utc < start);
-  return dst ? r.dstOffset : r.stdOffset;
-}
-
-std::optional<TimeZone> TimeZone::FromTzif(std::string_view id, std::string_view bytes, std::string& error) {
-  Reader r{bytes};
+// The rule line at the end of a zone file (empty when it has none), or nothing with `error` set
+// when the bytes are no zone file. Only the layout is checked here: the transitions themselves are
+// the library's to read.
+std::optional<std::string_view> FileRule(std::string_view id, std::string_view bytes, std::string& error) {
   Header h;
-  if (!ReadHeader(r, h)) {
+  if (!ReadHeader(bytes, 0, h)) {
     error = "'" + std::string(id) + "' is not a valid time zone file";
     return std::nullopt;
   }
+  std::size_t pos = 44;
   std::size_t timeSize = 4;
   if (h.version >= '2') {
-    // Skip the 32-bit block and read the 64-bit one, which covers every date.
-    r.Skip(BlockSize(h, 4));
-    if (!r.ok || !ReadHeader(r, h)) {
+    // The 32-bit block first, then a second header and the 64-bit block the rule follows.
+    pos += BlockSize(h, 4);
+    if (!ReadHeader(bytes, pos, h)) {
       error = "'" + std::string(id) + "' has a damaged time zone file";
       return std::nullopt;
     }
+    pos += 44;
     timeSize = 8;
   }
-  if (!r.Has(BlockSize(h, timeSize))) {
+  if (bytes.size() < pos || bytes.size() - pos < BlockSize(h, timeSize)) {
     error = "'" + std::string(id) + "' has a truncated time zone file";
     return std::nullopt;
   }
-  TimeZone zone;
-  zone.id_ = std::string(id);
-  zone.transitions_.reserve(h.timecnt);
-  for (std::uint32_t i = 0; i < h.timecnt; ++i) {
-    std::uint64_t raw = r.Read(static_cast<int>(timeSize));
-    zone.transitions_.push_back(timeSize == 4 ? static_cast<std::int32_t>(raw) : static_cast<std::int64_t>(raw));
+  pos += BlockSize(h, timeSize);
+  if (timeSize != 8 || pos >= bytes.size() || bytes[pos] != '\n') return std::string_view{};
+  std::size_t close = bytes.find('\n', pos + 1);
+  if (close == std::string_view::npos) return std::string_view{};
+  return bytes.substr(pos + 1, close - pos - 1);
+}
+
+// Reads the number at the start of `text` into `value` and drops it from `text`.
+bool TakeNumber(std::string_view& text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end == text.data()) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return true;
+}
+
+// Whether the day of a switch ("M3.5.0", "J60", "59", each perhaps with "/time") lies within the
+// year: the library's reader takes a thirteenth month without complaint.
+bool SwitchDayInRange(std::string_view text) {
+  text = text.substr(0, text.find('/'));
+  int a = 0, b = 0, c = 0;
+  if (!text.empty() && text.front() == 'M') {
+    text.remove_prefix(1);
+    if (!TakeNumber(text, a) || text.empty() || text.front() != '.') return false;
+    text.remove_prefix(1);
+    if (!TakeNumber(text, b) || text.empty() || text.front() != '.') return false;
+    text.remove_prefix(1);
+    if (!TakeNumber(text, c) || !text.empty()) return false;
+    return a >= 1 && a <= 12 && b >= 1 && b <= 5 && c >= 0 && c <= 6;
   }
-  for (std::uint32_t i = 0; i < h.timecnt; ++i) {
-    auto type = static_cast<std::uint8_t>(r.Read(1));
-    if (type >= h.typecnt) {
-      error = "'" + std::string(id) + "' has a damaged time zone file";
+  const bool julian = !text.empty() && text.front() == 'J';
+  if (julian) text.remove_prefix(1);
+  if (!TakeNumber(text, a) || !text.empty()) return false;
+  return julian ? (a >= 1 && a <= 365) : (a >= 0 && a <= 365);
+}
+
+// The library's POSIX zone for `text`, or nothing when it cannot be read.
+std::optional<Posix::time_zone> ReadRule(std::string_view text) {
+  std::size_t comma = text.find(',');
+  if (comma != std::string_view::npos) {
+    std::string_view switches = text.substr(comma + 1);
+    std::size_t second = switches.find(',');
+    if (second == std::string_view::npos || !SwitchDayInRange(switches.substr(0, second)) ||
+        !SwitchDayInRange(switches.substr(second + 1))) {
       return std::nullopt;
     }
-    zone.transitionType_.push_back(type);
   }
-  for (std::uint32_t i = 0; i < h.typecnt; ++i) {
-    zone.offsets_.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(r.Read(4))));
-    r.Skip(2);  // DST flag and abbreviation index: the offset is all we need
-  }
-  r.Skip(h.charcnt + h.leapcnt * (timeSize + 4) + h.isstdcnt + h.isutcnt);
-  if (!std::is_sorted(zone.transitions_.begin(), zone.transitions_.end())) {
-    error = "'" + std::string(id) + "' has a damaged time zone file";
+  try {
+    return Posix::time_zone{text};
+  } catch (const std::exception&) {
+    // The library reports a malformed rule by throwing; the caller hears "cannot be read".
     return std::nullopt;
   }
-  if (timeSize == 8 && r.Has(2) && bytes[r.pos] == '\n') {
-    std::size_t close = bytes.find('\n', r.pos + 1);
-    if (close != std::string_view::npos && close > r.pos + 1) {
-      Rule rule;
-      if (!ParseRule(bytes.substr(r.pos + 1, close - r.pos - 1), rule)) {
-        error = "'" + std::string(id) + "' has a time zone rule that cannot be read";
-        return std::nullopt;
-      }
-      zone.rule_ = rule;
+}
+
+}  // namespace
+
+std::optional<TimeZone> TimeZone::FromTzif(std::string_view id, std::string_view bytes, std::string& error) {
+  std::optional<std::string_view> ruleText = FileRule(id, bytes, error);
+  if (!ruleText) return std::nullopt;
+  auto sources = std::make_shared<Sources>();
+  if (!ruleText->empty()) {
+    sources->rule = ReadRule(*ruleText);
+    if (!sources->rule) {
+      error = "'" + std::string(id) + "' has a time zone rule that cannot be read";
+      return std::nullopt;
     }
   }
+  TimeZone zone;
+  zone.id_ = std::string(id);
+  zone.sources_ = std::move(sources);
   return zone;
 }
 
@@ -279,14 +189,28 @@ std::optional<TimeZone> TimeZone::Load(std::string_view id, std::string& error, 
     if (id == "UTC" || id == "Etc/UTC") {
       TimeZone utc;
       utc.id_ = std::string(id);
-      utc.offsets_.push_back(0);
+      utc.sources_ = std::make_shared<Sources>();
       return utc;
     }
     error = "unknown time zone '" + std::string(id) + "'";
     return std::nullopt;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromTzif(id, bytes, error);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<TimeZone> zone = FromTzif(id, bytes, error);
+  if (!zone || zoneinfoDir != DEFAULT_ZONEINFO_DIR) return zone;
+
+  auto sources = std::make_shared<Sources>(*zone->sources_);
+  try {
+    sources->table = date::locate_zone(std::string(id));
+    // The newest period runs to the end of time; the rule takes over where it begins.
+    sources->tableEnd = sources->table->get_info(std::chrono::sys_days{std::chrono::year{9999} / 1 / 1}).begin;
+  } catch (const std::exception&) {
+    // The library throws for a zone its database lacks.
+    error = "unknown time zone '" + std::string(id) + "'";
+    return std::nullopt;
+  }
+  zone->sources_ = std::move(sources);
+  return zone;
 }
 
 std::string TimeZone::LocalId() {
@@ -314,15 +238,11 @@ std::string TimeZone::LocalId() {
 }
 
 std::chrono::seconds TimeZone::OffsetAt(std::chrono::sys_seconds utc) const {
-  const std::int64_t t = utc.time_since_epoch().count();
-  if (transitions_.empty() || t < transitions_.front()) {
-    if (transitions_.empty() && rule_) return std::chrono::seconds{RuleOffset(t)};
-    return std::chrono::seconds{offsets_.front()};
-  }
-  if (t >= transitions_.back() && rule_) return std::chrono::seconds{RuleOffset(t)};
-  auto it = std::upper_bound(transitions_.begin(), transitions_.end(), t);
-  std::size_t index = static_cast<std::size_t>(it - transitions_.begin()) - 1;
-  return std::chrono::seconds{offsets_[transitionType_[index]]};
+  if (!sources_) return std::chrono::seconds{0};
+  const Sources& s = *sources_;
+  if (s.table && (!s.rule || utc < s.tableEnd)) return s.table->get_info(utc).offset;
+  if (s.rule) return s.rule->get_info(utc).offset;
+  return std::chrono::seconds{0};
 }
 
 }  // namespace Pylon

@@ -1,13 +1,17 @@
-// Content: reading the authored JSON under content/ (levels, moves, combos, looks, animation,
-// sounds, tuning, settings). Every loader goes through here so a missing file, a syntax error or a
-// field of the wrong type is reported the same way — one error line naming the file and the field —
-// and the caller gets a safe value instead of a crash.
+// Content: the game's names for reading the authored JSON under content/ (levels, moves, combos,
+// looks, animation, sounds, tuning). A thin layer over the framework's SettingsReader, so the game
+// and the framework's settings share one failure policy (see there): a missing file, a syntax error
+// or a field of the wrong type is reported the same way — one error line naming the file and the
+// field — and the caller gets a safe value instead of a crash.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "framework/core/settings_reader.hpp"
 
 namespace content {
 
@@ -35,23 +39,7 @@ void Error(std::string_view file, std::string_view field, std::string_view probl
 template <class T>
 T Field(const nlohmann::json& object, std::string_view key, T fallback, std::string_view file,
         std::string_view where = {}) {
-  if (!object.is_object()) return fallback;
-  auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return fallback;
-  try {
-    if constexpr (std::is_same_v<T, bool>) {
-      if (!it->is_boolean()) throw nlohmann::json::type_error::create(302, "not a boolean", nullptr);
-    } else if constexpr (std::is_arithmetic_v<T>) {
-      if (!it->is_number()) throw nlohmann::json::type_error::create(302, "not a number", nullptr);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!it->is_string()) throw nlohmann::json::type_error::create(302, "not a string", nullptr);
-    }
-    return it->get<T>();
-  } catch (const nlohmann::json::exception&) {
-    std::string field = where.empty() ? std::string(key) : std::string(where) + "." + std::string(key);
-    Error(file, field, "has the wrong type");
-    return fallback;
-  }
+  return Pylon::SettingsReader::Field<T>(object, key, std::move(fallback), file, where);
 }
 
 }  // namespace content

@@ -8,7 +8,6 @@
 #include "engine/animator.hpp"
 #include "engine/application.hpp"
 #include "engine/canvas.hpp"
-#include "engine/file_system.hpp"
 #include "engine/image.hpp"
 #include "engine/audio_source.hpp"
 #include "engine/camera.hpp"
@@ -17,23 +16,10 @@
 #include "engine/particle_system.hpp"
 #include "engine/prefab_registry.hpp"
 #include "engine/scenes.hpp"
-#include "sdk/executor.hpp"
-#include "sdk/firebase/analytics.hpp"
-#include "sdk/firebase/app.hpp"
-#include "sdk/firebase/remote_config.hpp"
-#include "framework/ads/admob_manager.hpp"
-#include "framework/ads/ads_provider_admob.hpp"
-#include "framework/services/analytics_provider.hpp"
-#include "framework/services/firebase_initializer.hpp"
-#include "framework/services/game_services_provider.hpp"
-#include "framework/services/game_services_settings.hpp"
-#include "framework/services/internet_checker.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/preloader_slider.hpp"
-#include "framework/services/remote_config_provider.hpp"
 #include "framework/services/service_provider.hpp"
-#include "framework/services/session_tracker.hpp"
-#include "framework/services/storage_module.hpp"
+#include "framework/services/service_root_builder.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
@@ -61,8 +47,6 @@
 #include "game/scenes/arena_builder.hpp"
 #include "game/scenes/ui_builder.hpp"
 #include "framework/services/launch_options.hpp"
-#include "sdk/network/network.hpp"
-#include "sdk/social/social_service.hpp"
 
 namespace MainScene {
 
@@ -136,80 +120,8 @@ HealthBar* BuildHealthBar(engine::GameObject& canvas, const std::string& name, b
 }
 
 void BuildPreloader(engine::World& world) {
-  // The Firebase App lives as long as the service root: it owns the remote-config stand-in and
-  // the worker thread every Firebase answer comes from.
-  struct FirebaseAppHolder : engine::Component {
-    std::unique_ptr<firebase::App> app;
-  };
-
-  const Pylon::LaunchOptions& launch = Pylon::LaunchOptions::Current();
-  engine::GameObject* services = world.CreateGameObject("ServiceProvider");
-  auto* holder = services->AddComponent<FirebaseAppHolder>();
-  firebase::AppSettings appSettings;
-  std::shared_ptr<sdk::Executor> executor =
-      launch.executor ? launch.executor : std::shared_ptr<sdk::Executor>(std::make_shared<sdk::ThreadExecutor>());
-  appSettings.executor = executor;
-  if (!launch.firebaseAvailable) appSettings.dependencyStatus = firebase::kDependencyStatusUnavailableOther;
-  holder->app = firebase::App::Create(firebase::AppOptions{}, std::move(appSettings));
-  firebase::analytics::Initialize(*holder->app);
-  // Firebase's records go to disk only when the World itself does (tests run on memory files).
-  engine::FileSystem* files = world.settings().fileSystem;
-  if (files == nullptr || files == &engine::FileSystem::Disk()) firebase::analytics::SetDataPath(world.dataPath());
-
-  sdk::network::Network::Settings network;
-  if (!sdk::network::Network::ParseMode(launch.networkMode, network.mode)) {
-    engine::Log::Error("Unknown network mode \"" + launch.networkMode + "\"; using simulated-online");
-  }
-  network.allowedAddresses = launch.allowedAddresses;
-  Pylon::InternetChecker::SetNetwork(std::make_shared<sdk::network::Network>(network));
-  services->AddComponent<Pylon::InternetChecker>();
-  auto* firebaseInitializer = services->AddComponent<Pylon::FirebaseInitializer>();
-  firebaseInitializer->app = holder->app.get();
-  auto* analytics = services->AddComponent<Pylon::AnalyticsProvider>();
-  auto* remoteConfig = services->AddComponent<Pylon::RemoteConfigProvider>();
-  remoteConfig->remoteConfig = firebase::remote_config::RemoteConfig::GetInstance(holder->app.get());
-  if (remoteConfig->remoteConfig) {
-    firebase::remote_config::StandInSettings remoteSettings;
-    remoteSettings.valuesPath = firebase::remote_config::ResolveValuesPath(launch.remoteConfigFile, world.dataPath());
-    using firebase::remote_config::FetchOutcome;
-    if (launch.fetchOutcome == "throttled") {
-      remoteSettings.outcome = FetchOutcome::kThrottled;
-    } else if (launch.fetchOutcome == "error") {
-      remoteSettings.outcome = FetchOutcome::kError;
-    } else if (launch.fetchOutcome == "pending") {
-      remoteSettings.outcome = FetchOutcome::kPending;
-    } else if (launch.fetchOutcome != "success") {
-      engine::Log::Error("Unknown fetch outcome \"" + launch.fetchOutcome + "\"; using success");
-    }
-    remoteSettings.delay = std::chrono::milliseconds(std::max(0, launch.fetchDelayMs));
-    remoteConfig->remoteConfig->SetStandInSettings(remoteSettings);
-  }
-  remoteConfig->storage.hasKey = [](const std::string& key) { return Pylon::StorageModule::HasKey(key); };
-  remoteConfig->storage.setBool = [](const std::string& key, bool value) {
-    Pylon::StorageModule::SetValue(key, value);
-  };
-  auto* gameServices = services->AddComponent<Pylon::GameServicesProvider>();
-  gameServices->_settings = Pylon::GameServicesSettings::Load();
-  sdk::social::SocialService::Settings social;
-  social.dataPath = world.dataPath();
-  if (!sdk::social::SocialService::ParseOutcome(launch.signIn, social.signInOutcome)) {
-    engine::Log::Error("Unknown sign-in outcome \"" + launch.signIn + "\"; using succeed");
-  }
-  gameServices->socialService = std::make_shared<sdk::social::SocialService>(social, executor);
-  auto* sessions = services->AddComponent<Pylon::DateTimeModule>();
-  Pylon::AdmobManager::Configure(executor, launch.adNetwork);
-  auto* admob = services->AddComponent<Pylon::AdsProviderAdmob>();
-  services->AddComponent<Pylon::FAN_Initializer>();
-  auto* root = services->AddComponent<Pylon::ServiceProvider>();
-  root->_dontDestroyOnLoad = true;
-  root->_runStartUp = true;
-  root->_utilizePreloaderScene = true;
-  root->_firebaseInitializer = firebaseInitializer;
-  root->_analytics = analytics;
-  root->_remoteConfig = remoteConfig;
-  root->_gameServices = gameServices;
-  root->_dateTimeModule = sessions;
-  root->_admobPrvider = admob;
+  // The services first; the root follows the loading screen built next.
+  Pylon::ServiceProvider* root = Pylon::ServiceRootBuilder::Build(world, Pylon::LaunchOptions::Current());
 
   // The loading screen; kept across the switch so it can follow the main scene's load to its end.
   engine::Canvas* canvas = ui::MakeCanvas(world, "PreloaderCanvas", 100);

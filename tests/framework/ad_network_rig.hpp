@@ -12,7 +12,7 @@
 #include "engine/testing/test_world.hpp"
 #include "framework/ads/admob_manager.hpp"
 #include "framework/ads/ads_provider_admob.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/service_provider.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/gma/mobile_ads.hpp"

@@ -19,7 +19,7 @@
 #include "framework/ads/admob_manager.hpp"
 #include "framework/ads/ads_settings.hpp"
 #include "framework/ads/ads_provider_admob.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 #include "tests/framework/ad_network_rig.hpp"
@@ -254,7 +254,7 @@ TEST_F(AdmobProviderTest, ADestroyedProviderIsToldNothingMore) {
 
 namespace {
 
-TEST(AdsSettingsTest, ReadsTheAssetAndRefusesAWrongField) {
+TEST(AdsSettingsTest, ReadsTheAssetAndAWrongFieldFallsBackAlone) {
   TestWorld tw;
   const Pylon::AdsSettings shipped = Pylon::AdsSettings::Load();
   EXPECT_EQ(shipped.RVAdUnitID(), "ca-app-pub-3940256099942544/5224354917");
@@ -262,7 +262,10 @@ TEST(AdsSettingsTest, ReadsTheAssetAndRefusesAWrongField) {
   EXPECT_FALSE(shipped.AppLovinSdkKey().empty());
 
   LogCapture log(tw.world());
-  EXPECT_FALSE(Pylon::AdsSettings::Parse(R"({"_bannerDisabled": "yes"})", "ads.json"));
+  auto spoilt = Pylon::AdsSettings::Parse(R"({"_bannerDisabled": "yes", "_rVAndroid": "rv/1"})", "ads.json");
+  ASSERT_TRUE(spoilt);
+  EXPECT_FALSE(spoilt->BannerDisabled());
+  EXPECT_EQ(spoilt->RVAdUnitID(), "rv/1");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Content 'ads.json': _bannerDisabled: must be true or false"));
   EXPECT_FALSE(Pylon::AdsSettings::Parse("[1]", "ads.json"));
 }

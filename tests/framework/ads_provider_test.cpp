@@ -14,7 +14,7 @@
 #include "engine/testing/test_world.hpp"
 #include "engine/time.hpp"
 #include "framework/ads/ads_provider.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 
 namespace {
 

@@ -15,12 +15,13 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "framework/services/analytics_provider.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/internet_checker.hpp"
 #include "sdk/attribution/attribution_instance.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
 #include "sdk/engine_analytics/engine_analytics_service.hpp"
 #include "sdk/network/network.hpp"
+#include "tests/framework/scratch_folder.hpp"
 
 namespace {
 
@@ -60,14 +61,6 @@ class RecordingGateway final : public Pylon::FirebaseAnalyticsGateway {
  private:
   FirebaseRecord& record_;
 };
-
-std::string ScratchFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "ringside_analytics_provider_test" /
-                              (std::string(info->test_suite_name()) + "." + info->name());
-  std::filesystem::remove_all(dir);
-  return dir.string();
-}
 
 class AnalyticsProviderTest : public ::testing::Test {
  protected:
@@ -124,7 +117,8 @@ class AnalyticsProviderTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::string folder = ScratchFolder();
+  framework_testing::ScratchFolder scratch;
+  std::string folder = scratch.str();
   TestWorld tw;
   LogCapture log{tw.world()};
   std::shared_ptr<Network> network = std::make_shared<Network>(NetworkMode::Scripted);
@@ -407,24 +401,46 @@ TEST(AnalyticsSettingsTest, ShippedSettingsHoldTheKeyAndTheSwitches) {
   EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 0);
 }
 
-TEST(AnalyticsSettingsTest, WrongFieldsAreNamedWithoutShowingTheKey) {
+TEST(AnalyticsSettingsTest, AWrongFieldIsNamedWithoutShowingTheKeyAndFallsBackAlone) {
+  // Each case spoils one field next to a good "_forceShowGdprWindow": the spoilt one keeps its
+  // built-in value, the good one is still read.
   struct Case {
     const char* json;
     const char* error;
   };
   const Case cases[] = {
-      {R"({"_tenjinApiKey": 12345678})", "Content 'settings/analytics.json': _tenjinApiKey: must be a text"},
-      {R"({"_gdprConsentEnabled": "yes"})", "Content 'settings/analytics.json': _gdprConsentEnabled: must be true or false"},
-      {R"({"_forceShowGdprWindow": 1})", "Content 'settings/analytics.json': _forceShowGdprWindow: must be true or false"},
-      {R"([1])", "Content 'settings/analytics.json' is not a JSON object"},
+      {R"({"_tenjinApiKey": 12345678, "_forceShowGdprWindow": true})",
+       "Content 'settings/analytics.json': _tenjinApiKey: must be a text"},
+      {R"({"_gdprConsentEnabled": "yes", "_forceShowGdprWindow": true})",
+       "Content 'settings/analytics.json': _gdprConsentEnabled: must be true or false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     TestWorld tw;
     LogCapture log(tw.world());
-    EXPECT_FALSE(Pylon::AnalyticsSettings::Parse(c.json, "settings/analytics.json"));
+    auto settings = Pylon::AnalyticsSettings::Parse(c.json, "settings/analytics.json");
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->TenjinApiKey().empty());
+    EXPECT_FALSE(settings->GdprConsentEnabled());
+    EXPECT_TRUE(settings->ForceShowGdprWindow());
     EXPECT_EQ(log.Count(LogLevel::Error, c.error), 1);
+    EXPECT_EQ(log.CountAtLeast(LogLevel::Warning), 1);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("12345678"), std::string::npos);
+  }
+  {
+    TestWorld tw;
+    LogCapture log(tw.world());
+    auto settings = Pylon::AnalyticsSettings::Parse(R"({"_forceShowGdprWindow": 1})", "settings/analytics.json");
+    ASSERT_TRUE(settings);
+    EXPECT_FALSE(settings->ForceShowGdprWindow());
+    EXPECT_EQ(log.Count(LogLevel::Error, "Content 'settings/analytics.json': _forceShowGdprWindow: must be true or false"), 1);
+  }
+  {
+    // Only a file that is not an object at all is refused as a whole.
+    TestWorld tw;
+    LogCapture log(tw.world());
+    EXPECT_FALSE(Pylon::AnalyticsSettings::Parse("[1]", "settings/analytics.json"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Content 'settings/analytics.json' is not a JSON object"), 1);
   }
   auto partial = Pylon::AnalyticsSettings::Parse(R"({"_forceShowGdprWindow": true})", "settings/analytics.json");
   ASSERT_TRUE(partial);

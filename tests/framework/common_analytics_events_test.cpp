@@ -7,7 +7,7 @@
 
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/common_analytics_events.hpp"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/testing/test_world.hpp"
 #include "framework/services/game_services_provider.hpp"
 #include "framework/services/internet_checker.hpp"
+#include "tests/framework/scratch_folder.hpp"
 
 namespace {
 
@@ -32,14 +33,8 @@ using sdk::social::SocialService;
 class GameServicesTest : public ::testing::Test {
  protected:
   GameServicesTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("ringside_gs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     InternetChecker::SetNetwork(network);
   }
-  ~GameServicesTest() override { std::filesystem::remove_all(dir); }
 
   // Drives the checker to an offline verdict.
   void GoOffline() {
@@ -71,7 +66,8 @@ class GameServicesTest : public ::testing::Test {
 
   TestWorld tw;
   LogCapture log{tw.world()};
-  std::filesystem::path dir;
+  framework_testing::ScratchFolder scratch;
+  std::filesystem::path dir = scratch.path();
   std::shared_ptr<Network> network = std::make_shared<Network>(NetworkMode::Scripted);
   std::shared_ptr<sdk::ManualExecutor> executor = std::make_shared<sdk::ManualExecutor>();
   std::shared_ptr<SocialService> social;
@@ -163,10 +159,14 @@ TEST(GameServicesSettings, TheDefaultLeaderboardDependsOnThePlatform) {
   EXPECT_FALSE(settings.CloudSaveEnabled());
 }
 
-TEST(GameServicesSettings, AWrongFieldIsNamedAndRefused) {
+TEST(GameServicesSettings, AWrongFieldIsNamedAndFallsBackAlone) {
   TestWorld tw;
   LogCapture log{tw.world()};
-  EXPECT_FALSE(GameServicesSettings::Parse(R"({"_enableCloudSave": "yes"})", "game_services.json"));
+  auto spoilt = GameServicesSettings::Parse(R"({"_enableCloudSave": "yes", "_authenticateOnStart": true})",
+                                            "game_services.json");
+  ASSERT_TRUE(spoilt);
+  EXPECT_FALSE(spoilt->CloudSaveEnabled());
+  EXPECT_TRUE(spoilt->AuthenticateOnStart());
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Content 'game_services.json': _enableCloudSave: must be true or false"));
 }
 

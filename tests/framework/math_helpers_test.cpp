@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/random.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "framework/services/math_helpers.hpp"
@@ -34,13 +35,32 @@ TEST(MathHelpersTest, RescaleClampsItsInputBeforeMapping) {
   }
 }
 
-TEST(MathHelpersTest, ShuffleKeepsEveryElement) {
+TEST(MathHelpersTest, ShuffleReordersAndKeepsEveryElement) {
   TestWorld tw;
-  std::vector<int> values{1, 2, 3, 4, 5, 6, 7, 8};
-  MathHelpers::ShuffleArray(values);
-  std::vector<int> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  const std::vector<int> original{1, 2, 3, 4, 5, 6, 7, 8};
+  // Seeded, so the draws are the same every run; each of these seeds is known to move the order.
+  std::set<std::vector<int>> orders;
+  for (int seed : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(seed);
+    engine::Random::InitState(seed);
+    std::vector<int> values = original;
+    MathHelpers::ShuffleArray(values);
+    EXPECT_NE(values, original);
+    orders.insert(values);
+    std::vector<int> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, original);
+  }
+  // Different seeds give different orders: the shuffle follows the generator.
+  EXPECT_EQ(orders.size(), 5u);
+  // And the same seed gives the same order again.
+  engine::Random::InitState(3);
+  std::vector<int> first = original;
+  MathHelpers::ShuffleArray(first);
+  engine::Random::InitState(3);
+  std::vector<int> again = original;
+  MathHelpers::ShuffleArray(again);
+  EXPECT_EQ(first, again);
 }
 
 TEST(MathHelpersTest, FewerElementsThanTheArrayHoldsAreDistinct) {

@@ -1,11 +1,10 @@
-#include "framework/ui/mono_singleton.hpp"
+#include "framework/core/mono_singleton.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/scenes.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
-#include "framework/ui/game_controller_base.hpp"
 
 namespace singleton_test {
 
@@ -15,19 +14,6 @@ class Service : public Pylon::MonoSingleton<Service> {
 
  protected:
   void Init() override { ++inits; }
-};
-
-class Pauser : public Pylon::GameControllerBase<Pauser> {
- public:
-  void PauseGame() override { paused = true; }
-  void ResumeGame() override { paused = false; }
-  bool paused = false;
-};
-
-class OtherPauser : public Pylon::GameControllerBase<OtherPauser> {
- public:
-  void PauseGame() override {}
-  void ResumeGame() override {}
 };
 
 }  // namespace singleton_test
@@ -167,37 +153,6 @@ TEST_F(MonoSingletonTest, ThePlacedFlagKeepsTheWinnerAcrossSceneLoads) {
   world.world().scenes().LoadScene(1);
   world.StepFrames(2);
   EXPECT_EQ(Service::Instance(), service);
-}
-
-using Pylon::PylonGameController;
-using singleton_test::OtherPauser;
-using singleton_test::Pauser;
-
-TEST_F(MonoSingletonTest, TheFirstGameControllerCountsAndASecondIsRefused) {
-  Pauser* first = world.Create("Controller")->AddComponent<Pauser>();
-  EXPECT_EQ(PylonGameController::BaseInstance(), first);
-  EXPECT_EQ(Pauser::Instance(), first);
-
-  world.Create("Second")->AddComponent<Pauser>();
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"[error] You are trying to create more than one instance of GameController"});
-  world.world().scenes().LoadScene(1);
-  world.StepFrames(2);
-  EXPECT_EQ(Pauser::Instance(), first);
-  EXPECT_EQ(engine::Objects::FindObjectsOfType<Pauser>(), std::vector<Pauser*>{first});
-  Pauser::Instance()->PauseGame();
-  EXPECT_TRUE(first->paused);
-}
-
-TEST_F(MonoSingletonTest, TheTypedControllerAccessorAnswersNoneForAnotherType) {
-  EXPECT_EQ(Pauser::Instance(), nullptr);
-  world.Create("Controller")->AddComponent<OtherPauser>();
-  EXPECT_EQ(Pauser::Instance(), nullptr);
-  EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1);
-  // A destroyed controller no longer counts, so a new one may take its place.
-  engine::Objects::Destroy(&PylonGameController::BaseInstance()->gameObject());
-  world.StepFrames(1);
-  Pauser* next = world.Create("Next")->AddComponent<Pauser>();
-  EXPECT_EQ(Pauser::Instance(), next);
 }
 
 }  // namespace

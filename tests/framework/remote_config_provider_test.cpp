@@ -13,11 +13,12 @@
 
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/remote_config_provider.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/firebase/app.hpp"
 #include "sdk/firebase/remote_config.hpp"
+#include "tests/framework/scratch_folder.hpp"
 
 namespace {
 
@@ -29,16 +30,6 @@ using Pylon::AnalyticsSink;
 using Pylon::RemoteConfigProvider;
 
 constexpr const char* FETCH_COMPLETE_MARK = "<FetchComplete>";
-
-// Writes the remote values file once for the whole suite run.
-std::string ValuesFile() {
-  static const std::string path = [] {
-    const std::string file = ::testing::TempDir() + "ringside_remote_config_provider.json";
-    std::ofstream(file) << R"({"score_inc1": "150", "cheat_button": ""})";
-    return file;
-  }();
-  return path;
-}
 
 class RemoteConfigProviderTest : public ::testing::Test {
  protected:
@@ -56,6 +47,13 @@ class RemoteConfigProviderTest : public ::testing::Test {
     provider->FetchComplete.Add([this] { events.push_back({FETCH_COMPLETE_MARK, {}}); });
     provider->storage.hasKey = [this](const std::string& key) { return saved.contains(key); };
     provider->storage.setBool = [this](const std::string& key, bool value) { saved[key] = value; };
+  }
+
+  // Writes the remote values file into this test's own folder.
+  std::string ValuesFile() {
+    const std::string file = (scratch.path() / "remote_config.json").string();
+    std::ofstream(file) << R"({"score_inc1": "150", "cheat_button": ""})";
+    return file;
   }
 
   // Makes the app's Remote Config answer with `outcome` through `executor`.
@@ -77,6 +75,7 @@ class RemoteConfigProviderTest : public ::testing::Test {
     AnalyticsSink::Params params;
   };
 
+  framework_testing::ScratchFolder scratch;
   TestWorld tw;
   LogCapture log{tw.world()};
   std::shared_ptr<sdk::ManualExecutor> executor = std::make_shared<sdk::ManualExecutor>();

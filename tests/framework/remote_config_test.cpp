@@ -100,12 +100,20 @@ TEST_F(RemoteConfigTest, DeploymentValuesAreAnHttpsUrlAndAdMobUnits) {
   }
 }
 
-TEST(RemoteConfigSettings, DeploymentFileWithABadFieldIsRefusedWithTheField) {
+TEST(RemoteConfigSettings, ABadDeploymentFieldIsNamedAndOnlyItFallsBack) {
   TestWorld tw;
   LogCapture log(tw.world());
-  EXPECT_FALSE(RemoteConfigSettings::ParseDeployment(R"({"rvAndroid": 7})", "settings/remote_config.json"));
+  const RemoteConfigSettings::Deployment builtIn = RemoteConfigSettings::BuiltInDeployment();
+  auto spoilt = RemoteConfigSettings::ParseDeployment(R"({"rvAndroid": 7, "interAndroid": "", "bannerAndroid": "b/1"})",
+                                                      "settings/remote_config.json");
+  ASSERT_TRUE(spoilt);
+  EXPECT_EQ(spoilt->rvAndroid, builtIn.rvAndroid);
+  EXPECT_EQ(spoilt->interAndroid, builtIn.interAndroid);
+  EXPECT_EQ(spoilt->bannerAndroid, "b/1");
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            "Content 'settings/remote_config.json': rvAndroid: must be a text that is not empty"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Content 'settings/remote_config.json': interAndroid: must be a text that is not empty"));
   auto partial = RemoteConfigSettings::ParseDeployment(R"({"rvAndroid": "ca-app-pub-1/2"})", "f.json");
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->rvAndroid, "ca-app-pub-1/2");

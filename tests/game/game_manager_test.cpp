@@ -21,7 +21,7 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/text.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "framework/services/base_remote_config_provider.hpp"
 #include "framework/services/service_provider.hpp"
 #include "game/debug/clicker.hpp"
@@ -144,7 +144,7 @@ TEST_F(GameManagerTest, DrawsTheDefeatRewardFromLoseScoreAndFallsBackOnMalformed
         auto* root = services->AddComponent<Pylon::ServiceProvider>();
         auto* provider = services->AddComponent<FixedRemoteConfig>();
         provider->remote = c.remote;
-        root->remoteConfig = provider;
+        root->_remoteConfig = provider;
       });
     }
     std::vector<int> draws;

@@ -29,7 +29,7 @@ class GameParametersTest : public ::testing::Test {
       auto* root = services->AddComponent<Pylon::ServiceProvider>();
       auto* provider = services->AddComponent<FixedRemoteConfig>();
       provider->remote = std::move(remote);
-      root->remoteConfig = provider;
+      root->_remoteConfig = provider;
     });
   }
 

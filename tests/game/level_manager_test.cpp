@@ -58,7 +58,7 @@ class LevelManagerTest : public ::testing::Test {
       auto* root = services->AddComponent<Pylon::ServiceProvider>();
       auto* provider = services->AddComponent<FakeRemoteConfig>();
       provider->remote = std::move(remote);
-      root->remoteConfig = provider;
+      root->_remoteConfig = provider;
     });
   }
 

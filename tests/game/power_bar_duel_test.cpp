@@ -17,7 +17,7 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/time.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/character_move.hpp"

@@ -16,7 +16,7 @@
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/text.hpp"
-#include "framework/services/analytics_sink.hpp"
+#include "framework/core/analytics_sink.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/services/ads_manager.hpp"

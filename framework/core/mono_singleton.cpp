@@ -1,4 +1,4 @@
-#include "framework/ui/mono_singleton.hpp"
+#include "framework/core/mono_singleton.hpp"
 
 #include <cxxabi.h>
 

@@ -1,0 +1,82 @@
+#include "framework/core/settings_reader.hpp"
+
+#include <cstdlib>
+
+#include "engine/file_system.hpp"
+#include "engine/log.hpp"
+
+namespace Pylon {
+
+std::string SettingsReader::ContentDirectory() {
+  if (const char* dir = std::getenv("RINGSIDE_CONTENT"); dir && *dir) return dir;
+#ifdef RINGSIDE_CONTENT_DIR
+  return RINGSIDE_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+std::optional<std::string> SettingsReader::Read(std::string_view owner, std::string_view relativePath,
+                                                std::string_view what) {
+  const std::string path = ContentDirectory() + "/" + std::string(relativePath);
+  std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
+  if (!text) {
+    engine::Log::Error(std::string(owner) + ": could not read " + path + "; using the built-in " + std::string(what));
+  }
+  return text;
+}
+
+std::optional<nlohmann::json> SettingsReader::LoadDocument(std::string_view relativePath) {
+  const std::string path = ContentDirectory() + "/" + std::string(relativePath);
+  std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
+  if (!text) {
+    engine::Log::Error("Content '" + std::string(relativePath) + "' could not be read from " + path);
+    return std::nullopt;
+  }
+  return ParseDocument(*text, relativePath);
+}
+
+std::optional<nlohmann::json> SettingsReader::ParseDocument(std::string_view text, std::string_view name) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) {
+    engine::Log::Error("Content '" + std::string(name) + "' is not valid JSON");
+    return std::nullopt;
+  }
+  return doc;
+}
+
+void SettingsReader::Error(std::string_view file, std::string_view field, std::string_view problem) {
+  engine::Log::Error("Content '" + std::string(file) + "': " + std::string(field) + ": " + std::string(problem));
+}
+
+std::optional<nlohmann::json> SettingsReader::ParseObject(std::string_view json, std::string_view fileName) {
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    engine::Log::Error("Content '" + std::string(fileName) + "' is not a JSON object");
+    return std::nullopt;
+  }
+  return doc;
+}
+
+void SettingsReader::ReadFlag(const nlohmann::json& doc, std::string_view file, std::string_view key, bool& into) {
+  auto it = doc.find(key);
+  if (it == doc.end() || it->is_null()) return;
+  if (!it->is_boolean()) return Error(file, key, "must be true or false");
+  into = it->get<bool>();
+}
+
+void SettingsReader::ReadText(const nlohmann::json& doc, std::string_view file, std::string_view key, bool nonEmpty,
+                              std::string& into) {
+  auto it = doc.find(key);
+  if (it == doc.end() || it->is_null()) return;
+  if (nonEmpty) {
+    if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+      return Error(file, key, "must be a text that is not empty");
+    }
+  } else if (!it->is_string()) {
+    return Error(file, key, "must be a text");
+  }
+  into = it->get<std::string>();
+}
+
+}  // namespace Pylon

@@ -1,0 +1,160 @@
+// SettingsReader: how authored content under content/ is found and read — the framework's settings
+// assets (analytics, ads, game services, remote-parameter deployment values) and the game's own
+// content files (levels, looks, sounds, tuning) alike. The settings assets describe their fields as
+// a table of rules; the game's loaders pick fields one by one with Field. Both follow one policy:
+//
+//   - a file that cannot be read or does not parse: one error line, and the caller's built-in
+//     values for all of it;
+//   - a field that is missing or null: its built-in value, silently;
+//   - a field of the wrong kind: its built-in value, with one error line
+//     "Content '<file>': <field>: <problem>" naming the file and the field — never the value, which
+//     may be a key — while every other field of the file is still read.
+//
+// Nothing is thrown or caught on the way: a value's kind is looked at before it is taken, so a bad
+// field costs an error line and nothing else. Main loop or any thread; it keeps no state.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.hpp"
+
+namespace Pylon {
+
+class SettingsReader {
+ public:
+  // What a settings field holds, and so what counts as the wrong kind.
+  enum class Kind { Flag, Text, NonEmptyText };
+
+  // One field of the settings asset T: its key, its kind and the member it fills. Made through
+  // the factories, so a kind always comes with a member of the matching type.
+  template <class T>
+  struct FieldRule {
+    std::string_view key;
+    Kind kind;
+    std::variant<bool T::*, std::string T::*> member;
+
+    static constexpr FieldRule Flag(std::string_view key, bool T::*member) { return {key, Kind::Flag, member}; }
+    static constexpr FieldRule Text(std::string_view key, std::string T::*member) {
+      return {key, Kind::Text, member};
+    }
+    // A text that must not be empty either.
+    static constexpr FieldRule NonEmptyText(std::string_view key, std::string T::*member) {
+      return {key, Kind::NonEmptyText, member};
+    }
+  };
+
+  // The content folder: $RINGSIDE_CONTENT when set, else the source tree's content/.
+  static std::string ContentDirectory();
+  // The text of `relativePath` under the content folder, or nothing with the error line
+  // "<owner>: could not read <path>; using the built-in <what>".
+  static std::optional<std::string> Read(std::string_view owner, std::string_view relativePath,
+                                         std::string_view what = "settings");
+  // The document at `relativePath`, or nothing with an error line saying it could not be read or
+  // is not valid JSON.
+  static std::optional<nlohmann::json> LoadDocument(std::string_view relativePath);
+  // `text` parsed as the document `name`, or nothing with an error line.
+  static std::optional<nlohmann::json> ParseDocument(std::string_view text, std::string_view name);
+  // Reports a bad field: "Content '<file>': <field>: <problem>".
+  static void Error(std::string_view file, std::string_view field, std::string_view problem);
+
+  // The field `key` of `object` as T (a flag, a number, a text, a document or a list of those);
+  // `fallback` when it is missing or null, and `fallback` with an error line naming the file and
+  // the field ("<where>.<key>" when `where` is given) when it has the wrong type.
+  template <class T>
+  static T Field(const nlohmann::json& object, std::string_view key, T fallback, std::string_view file,
+                 std::string_view where = {}) {
+    if (!object.is_object()) return fallback;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return fallback;
+    std::optional<T> value = Convert<T>(*it);
+    if (!value) {
+      Error(file, where.empty() ? std::string(key) : std::string(where) + "." + std::string(key), "has the wrong type");
+      return fallback;
+    }
+    return std::move(*value);
+  }
+
+  // The settings asset T from the JSON text of `fileName`: `settings` with every field of `rules`
+  // that is present and right taken over. Nothing, with an error line, only when the text is not a
+  // JSON object.
+  template <class T, std::size_t N>
+  static std::optional<T> ParseFields(std::string_view json, std::string_view fileName,
+                                      const std::array<FieldRule<T>, N>& rules, T settings = {}) {
+    std::optional<nlohmann::json> doc = ParseObject(json, fileName);
+    if (!doc) return std::nullopt;
+    for (const FieldRule<T>& rule : rules) {
+      if (auto* flag = std::get_if<bool T::*>(&rule.member)) {
+        ReadFlag(*doc, fileName, rule.key, settings.**flag);
+      } else if (auto* text = std::get_if<std::string T::*>(&rule.member)) {
+        ReadText(*doc, fileName, rule.key, rule.kind == Kind::NonEmptyText, settings.**text);
+      }
+    }
+    return settings;
+  }
+
+  // The asset `relativePath` parsed by T::Parse(json, fileName); T's built-in values with an error
+  // line ("<owner>: using the built-in settings") when it is missing or does not parse.
+  template <class T>
+  static T Load(std::string_view owner, std::string_view relativePath) {
+    std::optional<std::string> text = Read(owner, relativePath);
+    if (!text) return {};
+    std::optional<T> parsed = T::Parse(*text, relativePath);
+    if (!parsed) {
+      engine::Log::Error(std::string(owner) + ": using the built-in settings");
+      return {};
+    }
+    return *parsed;
+  }
+
+ private:
+  template <class T>
+  struct IsVector : std::false_type {};
+  template <class U, class A>
+  struct IsVector<std::vector<U, A>> : std::true_type {};
+
+  // `value` as T when it has T's kind, else nothing.
+  template <class T>
+  static std::optional<T> Convert(const nlohmann::json& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (!value.is_boolean()) return std::nullopt;
+      return value.get<bool>();
+    } else if constexpr (std::is_arithmetic_v<T>) {
+      if (!value.is_number()) return std::nullopt;
+      return value.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (!value.is_string()) return std::nullopt;
+      return value.get<std::string>();
+    } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+      return value;
+    } else if constexpr (IsVector<T>::value) {
+      if (!value.is_array()) return std::nullopt;
+      T list;
+      list.reserve(value.size());
+      for (const nlohmann::json& element : value) {
+        std::optional<typename T::value_type> item = Convert<typename T::value_type>(element);
+        if (!item) return std::nullopt;
+        list.push_back(std::move(*item));
+      }
+      return list;
+    } else {
+      static_assert(IsVector<T>::value, "SettingsReader::Field reads flags, numbers, texts, documents and lists");
+    }
+  }
+
+  // `json` parsed, or nothing with an error line when it is not a JSON object.
+  static std::optional<nlohmann::json> ParseObject(std::string_view json, std::string_view fileName);
+  static void ReadFlag(const nlohmann::json& doc, std::string_view file, std::string_view key, bool& into);
+  static void ReadText(const nlohmann::json& doc, std::string_view file, std::string_view key, bool nonEmpty,
+                       std::string& into);
+};
+
+}  // namespace Pylon
