@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "base/type_name.hpp"
 #include "engine/component.hpp"
 #include "engine/log.hpp"
 #include "engine/objects.hpp"
@@ -19,13 +20,6 @@
 #include "engine/world.hpp"
 
 namespace Pylon {
-
-namespace detail {
-// The namespace-qualified name of a type, e.g. "Pylon::StorageModule".
-std::string FullTypeName(const std::type_info& type);
-// The name without its namespaces, e.g. "StorageModule" (template arguments keep theirs).
-std::string ShortTypeName(const std::type_info& type);
-}  // namespace detail
 
 template <class T>
 class MonoSingleton : public engine::Component {
@@ -73,7 +67,7 @@ class MonoSingleton : public engine::Component {
       }
       return state.instance.Get();
     }
-    engine::GameObject* go = engine::GameObject::Create(detail::ShortTypeName(typeid(T)));
+    engine::GameObject* go = engine::GameObject::Create(base::ShortTypeName<T>());
     // The new component's creation step records it and runs its Init, which may reach Instance()
     // (the storage module's does); the lock guards only the search, so it is let go first.
     lock.unlock();
@@ -116,7 +110,7 @@ class MonoSingleton : public engine::Component {
     std::mutex lockObject;
   };
   static State& GetState() { return engine::World::Require().Statics<State>(); }
-  static std::string Name() { return detail::FullTypeName(typeid(T)); }
+  static std::string Name() { return base::TypeName<T>(); }
 };
 
 }  // namespace Pylon
