@@ -29,8 +29,9 @@ class AdmobManager : public engine::Component {
  public:
   using Component::Component;
 
-  using Notification = engine::Event<void(const std::string&)>;
-  using FailureNotification = engine::Event<void(const std::string&, const std::string&)>;
+  // Raised by the facade alone; subscribers see only the sink.
+  using Notification = engine::Event<void(const std::string&), AdmobManager>;
+  using FailureNotification = engine::Event<void(const std::string&, const std::string&), AdmobManager>;
 
   // What the facade keeps for one World. The notifications are raised from the SDK's thread; add
   // and remove handlers only through Subscribe / Unsubscribe.
@@ -82,6 +83,11 @@ class AdmobManager : public engine::Component {
   static void ShowRewardedAd();
   // Destroys the current ad and stops the SDK's notifications and log lines (the provider is going).
   static void Shutdown();
+
+ private:
+  // Tests stand in for the SDK's threads through this probe; nothing else raises the notifications.
+  friend class AdmobManagerProbe;
+  static void Emit(const Notification& notification, const std::string& sender) { notification.Invoke(sender); }
 };
 
 }  // namespace Pylon

@@ -146,8 +146,8 @@ void AdsProvider::OnRewardedVideoFailedToPlayEvent(const std::string&, const std
 
 void AdsProvider::InvokeRVClosed(bool rewardReceived) {
   // Taken out before the calls, so a callback that starts the next show keeps its subscription.
-  engine::Event<void(bool)> callbacks = std::move(RVClosed);
-  RVClosed = engine::Event<void(bool)>();
+  decltype(RVClosed) callbacks = std::move(RVClosed);
+  RVClosed = decltype(RVClosed)();
   callbacks.Invoke(rewardReceived);
 }
 

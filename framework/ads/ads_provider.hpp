@@ -34,16 +34,16 @@ class AdsProvider : public engine::Component {
   using DeferredAction = std::function<bool()>;
   // What a show request's caller is told: true when the reward was earned. The same delegate (the
   // same object and member function, or the same copy of a lambda) passed twice joins once.
-  using ClosedCallback = engine::Event<void(bool)>::Handler;
+  using ClosedCallback = engine::Sink<void(bool)>::Handler;
 
   // Raised with the new rewarded-video availability each time it changes.
-  engine::Event<void(bool)> RVAvailabilityChanged;
+  engine::Event<void(bool), AdsProvider> RVAvailabilityChanged;
   // Raised when a full-screen ad opened.
-  engine::Event<void()> AdsOpened;
+  engine::Event<void(), AdsProvider> AdsOpened;
   // Raised when a full-screen ad closed.
-  engine::Event<void()> AdsClosed;
+  engine::Event<void(), AdsProvider> AdsClosed;
   // The outcome of the current show request (true: reward earned); emptied after every invocation.
-  engine::Event<void(bool)> RVClosed;
+  engine::Event<void(bool), AdsProvider> RVClosed;
 
   // Seconds of real time after the last load request at which a missing video is requested again.
   static constexpr float rvRefetchTime = 90.0f;

@@ -9,11 +9,13 @@
 
 namespace Pylon {
 
+class InternetChecker;
+
 struct Connectivity {
   // Counts as online until a check says otherwise.
   bool internetAvailable = true;
-  // Raised by the checker with the new verdict each time it changes.
-  engine::Event<void(bool)> changed;
+  // Raised by the checker (and only by it) with the new verdict each time it changes.
+  engine::Event<void(bool), InternetChecker> changed;
 
   // The state of the current World.
   static Connectivity& Current() { return engine::World::Require().Statics<Connectivity>(); }

@@ -17,7 +17,7 @@ class BaseFirebaseInitializer : public engine::Component {
   using Component::Component;
 
   // Raised once initialisation has finished, with whether it succeeded.
-  engine::Event<void(bool)> FirebaseInitializationFinished;
+  engine::Event<void(bool), BaseFirebaseInitializer> FirebaseInitializationFinished;
 
   // Marks Firebase initialised and raises FirebaseInitializationFinished(true).
   virtual void Init();

@@ -21,7 +21,7 @@ namespace Pylon {
 class BaseRemoteConfigProvider : public engine::Component {
  public:
   // Raised once, when the provider's values are final (inside Init for this provider).
-  engine::Event<void()> FetchComplete;
+  engine::Event<void(), BaseRemoteConfigProvider> FetchComplete;
 
   // The parameter's value as text, or nothing when the key is not in the table (silently). A
   // stored value that is not text is refused with an error line.

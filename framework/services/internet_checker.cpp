@@ -27,7 +27,7 @@ constexpr float kPollInterval = 0.05f;
 
 bool InternetChecker::InternetAvailable() { return Connectivity::InternetAvailable(); }
 
-engine::Event<void(bool)>& InternetChecker::InternetAvailabilityChanged() { return Connectivity::Current().changed; }
+engine::Sink<void(bool)>& InternetChecker::InternetAvailabilityChanged() { return Connectivity::Current().changed; }
 
 void InternetChecker::SetNetwork(std::shared_ptr<sdk::network::Network> network) { Shared().network = std::move(network); }
 

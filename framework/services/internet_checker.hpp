@@ -38,7 +38,7 @@ class InternetChecker : public engine::Component {
   // The current verdict of this World; true before any check (and without a World).
   static bool InternetAvailable();
   // Raised with the new verdict each time it changes.
-  static engine::Event<void(bool)>& InternetAvailabilityChanged();
+  static engine::Sink<void(bool)>& InternetAvailabilityChanged();
   // The network the checkers of this World use from their next cycle (null: a simulated online one).
   static void SetNetwork(std::shared_ptr<sdk::network::Network> network);
   // The network of this World, made simulated-online on first use.

@@ -22,7 +22,7 @@ class Preloader : public engine::Component {
   using Component::Component;
 
   // Called with the overall progress, 0 to 1, each time it is recomputed.
-  engine::Event<void(float)> ProgressChanged;
+  engine::Event<void(float), Preloader> ProgressChanged;
   // Shows the raw scene-loading progress, 0 to 0.9 while held, 1 once active (scene setting).
   engine::Ref<engine::Image> progress;
 

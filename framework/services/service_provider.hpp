@@ -50,7 +50,7 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   bool _runStartUp = false;
 
   // Raised once, when the consent zone check has finished.
-  engine::Event<void()> GdprRequestCompletedEvent;
+  engine::Event<void(), ServiceProvider> GdprRequestCompletedEvent;
 
   // The root of this World, or null.
   static ServiceProvider* Root();

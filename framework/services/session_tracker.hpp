@@ -42,7 +42,7 @@ class DateTimeModule : public engine::Component {
   static Environment SystemEnvironment();
 
   // Raised with the new count when a session starts on the day after the last day counted.
-  engine::Event<void(int)> ConsecutiveDayStarted;
+  engine::Event<void(int), DateTimeModule> ConsecutiveDayStarted;
 
   // The store the records live in; set before Init. Without one the module records nothing.
   void SetStore(std::shared_ptr<SessionStore> store) { _store = std::move(store); }

@@ -11,7 +11,7 @@
 class Clicker : public engine::Component, public engine::PointerClickHandler {
  public:
   int clickCount = 1;                 // clicks in a quick run that fire the event
-  engine::Event<void()> onClicked;
+  engine::Event<void(), Clicker> onClicked;
   int currenClick = 0;                // clicks in the current run
   float lastClickTime = -1000.0f;     // unscaled seconds of the previous click
 

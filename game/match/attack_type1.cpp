@@ -184,7 +184,7 @@ void AttackType1::CalculateCombo() {
     levelTimeStart = engine::Time::time();
     LevelManager* levels = LevelManager::Existing();
     EventManager::LevelStarted(levels ? levels->levelIndex : 0);
-    if (game) game->GameStart.Invoke();
+    if (game) game->MatchStarted();
   }
   if (game) game->status = GameStatus::START;
 

@@ -50,7 +50,7 @@ class CharacterMove : public engine::Component {
   glm::vec3 lookAtDir{1.0f, 0.0f, 0.0f};  // facing: (-1, 0, 0) when the yaw exceeds 180°
 
   // Raised 0.5 game seconds after the end-of-match camera swing that follows this fighter's death.
-  engine::Event<void()> onDie;
+  engine::Event<void(), CharacterMove> onDie;
 
   engine::Ref<UnitAnimator> animator;
   engine::Ref<CharacterMove> otherPuncher;

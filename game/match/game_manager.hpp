@@ -39,11 +39,11 @@ class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, p
   engine::Ref<engine::GameObject> updateButtons;  // the upgrade buttons, hidden at the first attack
   engine::Ref<engine::Text> levelText;            // "Level " and the level number
 
-  // Raised by the duel at the first attack of a match.
-  engine::Event<void()> GameStart;
+  // Raised by MatchStarted(), which the duel calls at the first attack of a match.
+  engine::Event<void(), GameManager> GameStart;
   // Raised by Success() and Fail().
-  engine::Event<void()> GameSuccess;
-  engine::Event<void()> GameFail;
+  engine::Event<void(), GameManager> GameSuccess;
+  engine::Event<void(), GameManager> GameFail;
 
   int minCoin = 50, maxCoin = 100;  // bounds of the defeat reward ("lose_score"; failCoin is drawn from them)
   std::vector<int> coinUAIndexs{50000, 100000, 150000, 200000, 250000, 500000,
@@ -57,6 +57,8 @@ class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, p
   void Start() override;
   void OnApplicationQuit() override;
 
+  // The first attack of the match: raises GameStart.
+  void MatchStarted() { GameStart.Invoke(); }
   // End the match; a repeat of the same call does nothing.
   void Success();
   void Fail();

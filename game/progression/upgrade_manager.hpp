@@ -57,8 +57,8 @@ class UpgradeManager : public Singleton<UpgradeManager> {
 
   // Raised once an upgrade is bought or granted, with playerHealth / playerPower already raised
   // and before its sound and analytics event.
-  engine::Event<void()> HealthUpgraded;
-  engine::Event<void()> PowerUpgraded;
+  engine::Event<void(), UpgradeManager> HealthUpgraded;
+  engine::Event<void(), UpgradeManager> PowerUpgraded;
 
   // The button handlers.
   void UpgradeHealth();

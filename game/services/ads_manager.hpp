@@ -24,10 +24,10 @@ class AdsManager : public Singleton<AdsManager> {
   // A rewarded video can be shown now.
   bool isAvailabilityRV = false;
   // Called when a full-screen ad opens / closes, in the order of subscription.
-  engine::Event<void()> AdStarted;
-  engine::Event<void()> AdClosed;
+  engine::Event<void(), AdsManager> AdStarted;
+  engine::Event<void(), AdsManager> AdClosed;
   // Raised when the provider announces a rewarded video ready, before the analytics event.
-  engine::Event<void()> RVBecameAvailable;
+  engine::Event<void(), AdsManager> RVBecameAvailable;
 
   // Shows a rewarded video. Exactly one of the two runs, once: successRewarded when the video was
   // watched to its reward, failRewarded otherwise — before this returns when none can be shown.

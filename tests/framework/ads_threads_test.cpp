@@ -18,6 +18,16 @@
 #include "sdk/executor.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
+namespace Pylon {
+// Raises the facade's notifications the way the SDK's threads do.
+class AdmobManagerProbe {
+ public:
+  static void Emit(const AdmobManager::Notification& notification, const std::string& sender) {
+    AdmobManager::Emit(notification, sender);
+  }
+};
+}  // namespace Pylon
+
 namespace {
 
 using engine::testing::TestWorld;
@@ -101,9 +111,9 @@ TEST(AdsProviderThreads, NothingRunsOnceTheProviderIsGone) {
     threads.emplace_back([&] {
       while (!stop.load()) {
         std::lock_guard lock(facade.raising);
-        facade.OnRewardedVideoClickedEvent.Invoke("click");
-        facade.OnRewardedVideoLoadedEvent.Invoke("loaded");
-        facade.OnRewardedVideoReceivedRewardEvent.Invoke("reward");
+        Pylon::AdmobManagerProbe::Emit(facade.OnRewardedVideoClickedEvent, "click");
+        Pylon::AdmobManagerProbe::Emit(facade.OnRewardedVideoLoadedEvent, "loaded");
+        Pylon::AdmobManagerProbe::Emit(facade.OnRewardedVideoReceivedRewardEvent, "reward");
       }
     });
   }
