@@ -91,30 +91,32 @@ void AnimationClip::SortEvents() {
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
 }
 
-std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json, std::string_view where,
-                                                     std::string_view defaultName) {
-  if (!json.is_object()) {
-    Log::Error(fmt::format("{}: a clip must be an object", where));
-    return std::nullopt;
-  }
-  AnimationClip clip;
-  if (auto it = json.find("name"); it != json.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
-    clip.name = it->get<std::string>();
-  } else if (!defaultName.empty() && it == json.end()) {
-    clip.name = std::string(defaultName);
-  } else {
-    Log::Error(fmt::format("{}: a clip needs a non-empty \"name\"", where));
-    return std::nullopt;
-  }
-  const std::string at = fmt::format("{} clip \"{}\"", where, clip.name);
+namespace {
 
+constexpr const char* kXyz[] = {"x", "y", "z"};
+constexpr const char* kXyzw[] = {"x", "y", "z", "w"};
+
+// The clip's name: its "name" field, or `defaultName` when the field is absent; nothing (with an
+// error line) for an empty or non-text name.
+std::optional<std::string> ReadClipName(const nlohmann::json& json, std::string_view where,
+                                        std::string_view defaultName) {
+  if (auto it = json.find("name"); it != json.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+    return it->get<std::string>();
+  } else if (!defaultName.empty() && it == json.end()) {
+    return std::string(defaultName);
+  }
+  Log::Error(fmt::format("{}: a clip needs a non-empty \"name\"", where));
+  return std::nullopt;
+}
+
+// Reads "interpolation" and "loop", and reports fields a clip does not have.
+Interpolation ReadClipOptions(const nlohmann::json& json, const std::string& at, AnimationClip& clip) {
   for (auto it = json.begin(); it != json.end(); ++it) {
     static constexpr std::string_view kKnown[] = {"name", "length", "loop", "interpolation", "bones", "rootMotion", "events"};
     if (std::find(std::begin(kKnown), std::end(kKnown), it.key()) == std::end(kKnown)) {
       Log::Error(fmt::format("{}: unknown field \"{}\"", at, it.key()));
     }
   }
-
   Interpolation interpolation = Interpolation::Linear;
   if (auto it = json.find("interpolation"); it != json.end()) {
     if (*it == "hermite") {
@@ -130,111 +132,152 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json,
       Log::Error(fmt::format("{}: \"loop\" must be true or false", at));
     }
   }
+  return interpolation;
+}
 
-  static constexpr const char* kXyz[] = {"x", "y", "z"};
-  static constexpr const char* kXyzw[] = {"x", "y", "z", "w"};
-  float lastKey = 0;
-  if (auto it = json.find("bones"); it != json.end()) {
-    if (!it->is_array()) {
-      Log::Error(fmt::format("{}: \"bones\" must be an array", at));
-    } else {
-      for (std::size_t b = 0; b < it->size(); ++b) {
-        const auto& bj = (*it)[b];
-        auto path = bj.is_object() ? bj.find("path") : bj.end();
-        if (!bj.is_object() || path == bj.end() || !path->is_string()) {
-          Log::Error(fmt::format("{}: bone {} needs a \"path\" text", at, b));
-          continue;
-        }
-        BoneCurves bone;
-        bone.path = path->get<std::string>();
-        const std::string boneAt = fmt::format("{} bone \"{}\"", at, bone.path);
-        if (std::any_of(clip.bones.begin(), clip.bones.end(), [&](const BoneCurves& o) { return o.path == bone.path; })) {
-          Log::Error(fmt::format("{}: is listed twice; the second is dropped", boneAt));
-          continue;
-        }
-        if (auto p = bj.find("position"); p != bj.end()) {
-          bone.positionMask = ReadAxes(*p, kXyz, 3, bone.position, interpolation, boneAt + " position");
-        }
-        auto euler = bj.find("rotation");
-        auto quat = bj.find("quaternion");
-        if (euler != bj.end() && quat != bj.end()) {
-          Log::Error(fmt::format("{}: has both \"rotation\" and \"quaternion\"; the quaternion is dropped", boneAt));
-          quat = bj.end();
-        }
-        if (euler != bj.end()) {
-          bone.rotationMask = ReadAxes(*euler, kXyz, 3, bone.rotation, interpolation, boneAt + " rotation");
-          if (bone.rotationMask) bone.rotationMode = ClipRotation::Euler;
-        } else if (quat != bj.end()) {
-          uint8_t mask = ReadAxes(*quat, kXyzw, 4, bone.rotation, interpolation, boneAt + " quaternion");
-          if (mask == 0xF) {
-            bone.rotationMode = ClipRotation::Quaternion;
-            bone.rotationMask = mask;
-          } else if (mask) {
-            Log::Error(fmt::format("{} quaternion: needs all of x, y, z and w; dropped", boneAt));
-          }
-        }
-        for (auto key = bj.begin(); key != bj.end(); ++key) {
-          if (key.key() != "path" && key.key() != "position" && key.key() != "rotation" && key.key() != "quaternion") {
-            Log::Error(fmt::format("{}: unknown field \"{}\"", boneAt, key.key()));
-          }
-        }
-        if (!bone.positionMask && !bone.rotationMask) continue;
-        bone.sharedKeyTimes = SharedKeyTimes(bone);
-        lastKey = std::max({lastKey, LastTime(bone.position, bone.positionMask, 3),
-                            LastTime(bone.rotation, bone.rotationMask, 4)});
-        clip.bones.push_back(std::move(bone));
-      }
+// The rotation of a bone: Euler curves or a full quaternion, never both.
+void ReadBoneRotation(const nlohmann::json& bj, Interpolation interpolation, const std::string& boneAt,
+                      BoneCurves& bone) {
+  auto euler = bj.find("rotation");
+  auto quat = bj.find("quaternion");
+  if (euler != bj.end() && quat != bj.end()) {
+    Log::Error(fmt::format("{}: has both \"rotation\" and \"quaternion\"; the quaternion is dropped", boneAt));
+    quat = bj.end();
+  }
+  if (euler != bj.end()) {
+    bone.rotationMask = ReadAxes(*euler, kXyz, 3, bone.rotation, interpolation, boneAt + " rotation");
+    if (bone.rotationMask) bone.rotationMode = ClipRotation::Euler;
+  } else if (quat != bj.end()) {
+    uint8_t mask = ReadAxes(*quat, kXyzw, 4, bone.rotation, interpolation, boneAt + " quaternion");
+    if (mask == 0xF) {
+      bone.rotationMode = ClipRotation::Quaternion;
+      bone.rotationMask = mask;
+    } else if (mask) {
+      Log::Error(fmt::format("{} quaternion: needs all of x, y, z and w; dropped", boneAt));
     }
   }
+}
 
+// Bone `b` of the "bones" list; nothing when it is malformed, listed twice or keys nothing.
+std::optional<BoneCurves> ReadBone(const nlohmann::json& bj, std::size_t b, Interpolation interpolation,
+                                   const std::string& at, const std::vector<BoneCurves>& earlier) {
+  auto path = bj.is_object() ? bj.find("path") : bj.end();
+  if (!bj.is_object() || path == bj.end() || !path->is_string()) {
+    Log::Error(fmt::format("{}: bone {} needs a \"path\" text", at, b));
+    return std::nullopt;
+  }
+  BoneCurves bone;
+  bone.path = path->get<std::string>();
+  const std::string boneAt = fmt::format("{} bone \"{}\"", at, bone.path);
+  if (std::any_of(earlier.begin(), earlier.end(), [&](const BoneCurves& o) { return o.path == bone.path; })) {
+    Log::Error(fmt::format("{}: is listed twice; the second is dropped", boneAt));
+    return std::nullopt;
+  }
+  if (auto p = bj.find("position"); p != bj.end()) {
+    bone.positionMask = ReadAxes(*p, kXyz, 3, bone.position, interpolation, boneAt + " position");
+  }
+  ReadBoneRotation(bj, interpolation, boneAt, bone);
+  for (auto key = bj.begin(); key != bj.end(); ++key) {
+    if (key.key() != "path" && key.key() != "position" && key.key() != "rotation" && key.key() != "quaternion") {
+      Log::Error(fmt::format("{}: unknown field \"{}\"", boneAt, key.key()));
+    }
+  }
+  if (!bone.positionMask && !bone.rotationMask) return std::nullopt;
+  bone.sharedKeyTimes = SharedKeyTimes(bone);
+  return bone;
+}
+
+// Reads "bones" into the clip; answers the time of the last key.
+float ReadBones(const nlohmann::json& json, Interpolation interpolation, const std::string& at, AnimationClip& clip) {
+  float lastKey = 0;
+  auto it = json.find("bones");
+  if (it == json.end()) return lastKey;
+  if (!it->is_array()) {
+    Log::Error(fmt::format("{}: \"bones\" must be an array", at));
+    return lastKey;
+  }
+  for (std::size_t b = 0; b < it->size(); ++b) {
+    std::optional<BoneCurves> bone = ReadBone((*it)[b], b, interpolation, at, clip.bones);
+    if (!bone) continue;
+    lastKey = std::max({lastKey, LastTime(bone->position, bone->positionMask, 3),
+                        LastTime(bone->rotation, bone->rotationMask, 4)});
+    clip.bones.push_back(std::move(*bone));
+  }
+  return lastKey;
+}
+
+// Event `e` of the "events" list; nothing (with an error line) when it is malformed.
+std::optional<AnimationEvent> ReadEvent(const nlohmann::json& ej, const std::string& eventAt) {
+  if (!ej.is_object()) {
+    Log::Error(fmt::format("{}: must be an object", eventAt));
+    return std::nullopt;
+  }
+  AnimationEvent event;
+  auto time = ej.find("time");
+  auto fn = ej.find("functionName");
+  if (time == ej.end() || !IsFiniteNumber(*time) || time->get<float>() < 0) {
+    Log::Error(fmt::format("{}: needs a \"time\" of 0 seconds or more", eventAt));
+    return std::nullopt;
+  }
+  if (fn == ej.end() || !fn->is_string() || fn->get_ref<const std::string&>().empty()) {
+    Log::Error(fmt::format("{}: needs a non-empty \"functionName\"", eventAt));
+    return std::nullopt;
+  }
+  event.time = time->get<float>();
+  event.functionName = fn->get<std::string>();
+  bool ok = true;
+  if (auto f = ej.find("floatParameter"); f != ej.end()) {
+    if (IsFiniteNumber(*f)) event.floatParameter = f->get<float>(); else ok = false;
+  }
+  if (auto i = ej.find("intParameter"); i != ej.end()) {
+    if (i->is_number_integer()) event.intParameter = i->get<int>(); else ok = false;
+  }
+  if (auto s = ej.find("stringParameter"); s != ej.end()) {
+    if (s->is_string()) event.stringParameter = s->get<std::string>(); else ok = false;
+  }
+  if (!ok) {
+    Log::Error(fmt::format("{}: a parameter has the wrong type (float, integer, text); dropped", eventAt));
+    return std::nullopt;
+  }
+  return event;
+}
+
+std::vector<AnimationEvent> ReadEvents(const nlohmann::json& json, const std::string& at) {
+  std::vector<AnimationEvent> events;
+  auto it = json.find("events");
+  if (it == json.end()) return events;
+  if (!it->is_array()) {
+    Log::Error(fmt::format("{}: \"events\" must be an array", at));
+    return events;
+  }
+  for (std::size_t e = 0; e < it->size(); ++e) {
+    if (auto event = ReadEvent((*it)[e], fmt::format("{} event {}", at, e))) events.push_back(std::move(*event));
+  }
+  return events;
+}
+
+}  // namespace
+
+std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json, std::string_view where,
+                                                     std::string_view defaultName) {
+  if (!json.is_object()) {
+    Log::Error(fmt::format("{}: a clip must be an object", where));
+    return std::nullopt;
+  }
+  AnimationClip clip;
+  std::optional<std::string> name = ReadClipName(json, where, defaultName);
+  if (!name) return std::nullopt;
+  clip.name = std::move(*name);
+  const std::string at = fmt::format("{} clip \"{}\"", where, clip.name);
+  const Interpolation interpolation = ReadClipOptions(json, at, clip);
+
+  float lastKey = ReadBones(json, interpolation, at, clip);
   if (auto it = json.find("rootMotion"); it != json.end()) {
     clip.rootMotionMask = ReadAxes(*it, kXyz, 3, clip.rootMotion, interpolation, at + " rootMotion");
     lastKey = std::max(lastKey, LastTime(clip.rootMotion, clip.rootMotionMask, 3));
   }
 
-  std::vector<AnimationEvent> events;
-  if (auto it = json.find("events"); it != json.end()) {
-    if (!it->is_array()) {
-      Log::Error(fmt::format("{}: \"events\" must be an array", at));
-    } else {
-      for (std::size_t e = 0; e < it->size(); ++e) {
-        const auto& ej = (*it)[e];
-        const std::string eventAt = fmt::format("{} event {}", at, e);
-        if (!ej.is_object()) {
-          Log::Error(fmt::format("{}: must be an object", eventAt));
-          continue;
-        }
-        AnimationEvent event;
-        auto time = ej.find("time");
-        auto fn = ej.find("functionName");
-        if (time == ej.end() || !IsFiniteNumber(*time) || time->get<float>() < 0) {
-          Log::Error(fmt::format("{}: needs a \"time\" of 0 seconds or more", eventAt));
-          continue;
-        }
-        if (fn == ej.end() || !fn->is_string() || fn->get_ref<const std::string&>().empty()) {
-          Log::Error(fmt::format("{}: needs a non-empty \"functionName\"", eventAt));
-          continue;
-        }
-        event.time = time->get<float>();
-        event.functionName = fn->get<std::string>();
-        bool ok = true;
-        if (auto f = ej.find("floatParameter"); f != ej.end()) {
-          if (IsFiniteNumber(*f)) event.floatParameter = f->get<float>(); else ok = false;
-        }
-        if (auto i = ej.find("intParameter"); i != ej.end()) {
-          if (i->is_number_integer()) event.intParameter = i->get<int>(); else ok = false;
-        }
-        if (auto s = ej.find("stringParameter"); s != ej.end()) {
-          if (s->is_string()) event.stringParameter = s->get<std::string>(); else ok = false;
-        }
-        if (!ok) {
-          Log::Error(fmt::format("{}: a parameter has the wrong type (float, integer, text); dropped", eventAt));
-          continue;
-        }
-        events.push_back(std::move(event));
-      }
-    }
-  }
+  std::vector<AnimationEvent> events = ReadEvents(json, at);
   float lastEvent = 0;
   for (const AnimationEvent& e : events) lastEvent = std::max(lastEvent, e.time);
 
