@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/levels_command.hpp"
-#include "render/desktop_runner.hpp"
+#include "app/desktop_runner.hpp"
 
 int main(int argc, char** argv) {
   CLI::App app{"Ringside: a turn-by-turn boxing game"};
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "Frames to run (screenshot: 60, headless: 3600, window: no limit)")
       ->check(CLI::Range(1, 10000000));
   app.add_flag("--headless", headless, "Play without a window");
-  render::DesktopOptions::Autoplay autoplay;
+  runner::DesktopOptions::Autoplay autoplay;
   app.add_flag("--autoplay", autoplay.on, "Headless: a simulated player plays and narrates the matches");
   app.add_option("--levels", autoplay.levels, "Autoplay: matches to play before quitting (0: no limit)")
       ->check(CLI::Range(0, 100000));
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (*levels) return RunLevelsCommand(levelsFrom, levelsTo, levelsRemote);
 
-  render::DesktopOptions desktop;
+  runner::DesktopOptions desktop;
   std::sscanf(window.c_str(), "%dx%d", &desktop.width, &desktop.height);
   desktop.screenshot = screenshot;
   desktop.frames = frames;
@@ -60,5 +60,5 @@ int main(int argc, char** argv) {
   desktop.autoplay = autoplay;
   launch.UseSeed(seed);
   desktop.launch = launch;
-  return render::RunDesktop(desktop);
+  return runner::RunDesktop(desktop);
 }

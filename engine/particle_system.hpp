@@ -1,6 +1,6 @@
 // ParticleSystem: a timed effect on its game object — sweat spray on a hit, the confetti of a
-// knockout. The engine keeps only its timing; the desktop renderer draws the preset named by
-// `preset`, emitting for the emission window and letting each particle live `startLifetime`.
+// knockout. The engine keeps only its timing; the desktop renderer draws what `look` describes,
+// emitting for the emission window and letting each particle live `startLifetime`.
 //
 // Timing, in game seconds (the time scale slows it; 0 freezes it), advanced in Update:
 //   - Play() starts at time 0; emission runs from startDelay for `duration` seconds, or for ever
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/component.hpp"
+#include "engine/particle_look.hpp"
 
 namespace engine {
 
@@ -25,7 +26,8 @@ class ParticleSystem final : public Component {
   ParticleSystem();
   ~ParticleSystem() override;
 
-  std::string preset;          // the effect the renderer draws ("hit_sweat")
+  std::string preset;          // the effect's name in the game's content ("HitFx")
+  ParticleLook look;           // how its particles move and look; the game fills it per effect
   float duration = 5.0f;       // seconds of emission per cycle
   bool loop = true;            // emit cycle after cycle until stopped
   bool playOnAwake = true;     // play when enabled

@@ -12,7 +12,6 @@
 #include "engine/text.hpp"
 #include "engine/world.hpp"
 #include "render/ui_renderer.hpp"
-#include "sdk/gma/mobile_ads.hpp"
 
 namespace render {
 
@@ -170,9 +169,9 @@ struct AdVideoOverlay::Scene {
   }
 
   // Brings the canvas to the video's state on a `width` x `height` screen.
-  void Update(const gma::SimulatedVideo& video, int width, int height) {
-    const bool earned = video.rewardEarned();
-    const AdVideoView view = DescribeAdVideo(video.length(), video.secondsLeft(), earned);
+  void Update(const engine::HostOverlay::Video& video, int width, int height) {
+    const bool earned = video.rewardEarned;
+    const AdVideoView view = DescribeAdVideo(video.length, video.secondsLeft, earned);
     const AdVideoLayout layout = LayOutAdVideo(width, height, earned);
     host.SetScreen({width, height, 160});
 
@@ -215,28 +214,27 @@ bool AdVideoOverlay::Init() {
 
 void AdVideoOverlay::Shutdown() { scene_.reset(); }
 
-std::shared_ptr<gma::SimulatedVideo> AdVideoOverlay::Video() const {
-  auto video = gma::CurrentVideo();
-  return video && video->playing() ? video : nullptr;
+std::optional<engine::HostOverlay::Video> AdVideoOverlay::Video() const {
+  if (!source_) return std::nullopt;
+  return source_->Showing();
 }
 
-bool AdVideoOverlay::Active() const { return Video() != nullptr; }
+bool AdVideoOverlay::Active() const { return Video().has_value(); }
 
 void AdVideoOverlay::Advance(double realSeconds) {
-  if (auto video = Video()) video->Advance(realSeconds);
+  if (Video()) source_->Advance(realSeconds);
 }
 
 bool AdVideoOverlay::HandlePress(glm::vec2 pixel, int width, int height) {
   auto video = Video();
   if (!video) return false;
-  if (HitsAdVideoClose(pixel, width, height, video->rewardEarned())) video->Close();
+  if (HitsAdVideoClose(pixel, width, height, video->rewardEarned)) source_->Close();
   return true;
 }
 
 bool AdVideoOverlay::CloseVideo() {
-  auto video = Video();
-  if (!video) return false;
-  video->Close();
+  if (!Video()) return false;
+  source_->Close();
   return true;
 }
 

@@ -1,5 +1,5 @@
-// AdVideoOverlay: the rewarded video the ad network has on screen (gma::CurrentVideo), drawn by the
-// desktop host over everything else — a dark full-screen panel, the title, a big countdown of the
+// AdVideoOverlay: the rewarded video the host overlay reports on screen (engine::HostOverlay, which
+// the runner implements over the ad network), drawn by the desktop host over everything else — a dark full-screen panel, the title, a big countdown of the
 // whole seconds left and a progress bar. Until the reward is earned a small "Close" link in the
 // top-right corner ends the video early (no reward); once it is earned the overlay says so and a
 // round "X" button in that corner closes it. While a video is up every press goes to the overlay,
@@ -14,15 +14,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
 
 #include "engine/rect.hpp"
 
-namespace gma {
-class SimulatedVideo;
-}
+#include "engine/host_overlay.hpp"
 
 namespace render {
 
@@ -59,13 +58,17 @@ class AdVideoOverlay {
   AdVideoOverlay(const AdVideoOverlay&) = delete;
   AdVideoOverlay& operator=(const AdVideoOverlay&) = delete;
 
+  // Where the video comes from; null (the default) means no video is ever up. It must outlive
+  // this overlay or be replaced first.
+  void SetSource(engine::HostOverlay* source) { source_ = source; }
+
   // Builds the canvas and the renderer's GL objects; needs a current GL ES 3 context. False when
   // GL fails; Draw then draws nothing (the video is still driven and closable).
   bool Init();
   // Frees the GL objects and the canvas (with the context still current); Init may be called again.
   void Shutdown();
 
-  // True while the network has a video on screen that has not closed.
+  // True while the source has a video on screen that has not closed.
   bool Active() const;
   // Plays the video on by `realSeconds` of real time (the game's clock is stopped meanwhile).
   void Advance(double realSeconds);
@@ -79,8 +82,9 @@ class AdVideoOverlay {
 
  private:
   struct Scene;
-  std::shared_ptr<gma::SimulatedVideo> Video() const;
+  std::optional<engine::HostOverlay::Video> Video() const;
 
+  engine::HostOverlay* source_ = nullptr;
   std::unique_ptr<Scene> scene_;
 };
 

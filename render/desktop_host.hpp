@@ -4,11 +4,11 @@
 // and sound are done by layers the runner adds (the scene, then the UI; one sound output); the host
 // sets them up once the context exists, calls them every frame and presents the result.
 //
-// A rewarded video the ad network puts on screen is the host's to show: it draws it over every
-// layer (AdVideoOverlay), plays it on by the real clock, and sends every press and key to it while
-// it is up, so the game never sees a tap through the ad; Escape closes it.
+// A rewarded video the host overlay reports on screen is the host's to show: it draws it over
+// every layer (AdVideoOverlay), plays it on by the real clock, and sends every press and key to it
+// while it is up, so the game never sees a tap through the ad; Escape closes it.
 //
-// RunDesktop creates it, opens it, steps the World with it and stops when `running()` turns false.
+// The app's desktop runner creates it, opens it, steps the World with it and stops when `running()` turns false.
 // SDL's mobile lifecycle events are handled the same way as the desktop ones, so the mapping holds
 // on a phone too.
 #pragma once
@@ -77,6 +77,9 @@ class DesktopHost : public engine::Host {
   void AddLayer(std::unique_ptr<Layer> layer);
   // Sets the sound output. Before or after Open.
   void SetSound(std::unique_ptr<Sound> sound);
+  // Sets what plays over the game (the rewarded video); null: nothing ever does. It must outlive
+  // the host or be replaced first. Before or after Open.
+  void SetOverlay(engine::HostOverlay* overlay) { adVideo_.SetSource(overlay); }
 
   // Starts SDL video, opens the window and the GL ES 3.0 context and brings up the layers and the
   // sound. NoVideo: SDL has no video device here (an invisible driver counts as none unless the

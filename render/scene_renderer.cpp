@@ -1,7 +1,6 @@
 #include "render/scene_renderer.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include "engine/log.hpp"
 #include "engine/particle_system.hpp"
 #include "engine/transform.hpp"
-#include "game/arena/fighter_looks.hpp"
 
 namespace render {
 
@@ -377,7 +375,7 @@ bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height) 
     view_.lightDirection = glm::normalize(glm::vec3(0.3f, -0.8f, 0.5f));
     view_.lightColor = glm::vec3(0.8f);
   }
-  view_.ambient = AmbientFor(key ? &key->transform() : nullptr);
+  view_.ambient = AmbientFor(key);
 
   GatherShapes(world, FrustumPlanes(view_.viewProjection));
   GatherParticles(world);
@@ -472,28 +470,11 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
   lastShapeCount_ = int(staged_.size());
 }
 
-glm::vec3 SceneRenderer::AmbientFor(const engine::Transform* lightTransform) {
-  const glm::vec3 fallback{0.16f, 0.16f, 0.19f};
-  // The arena's key light sits directly under its environment's root, "Environment<i>".
-  const engine::Transform* root = lightTransform ? lightTransform->parent() : nullptr;
-  if (!root) return fallback;
-  std::string name = root->gameObject().name();
-  constexpr std::string_view kPrefix = "Environment";
-  if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) return fallback;
-  int index = -1;
-  const char* first = name.data() + kPrefix.size();
-  auto [end, error] = std::from_chars(first, name.data() + name.size(), index);
-  if (error != std::errc() || end != name.data() + name.size() || index < 0) return fallback;
-  if (!ambientsLoaded_) {
-    ambientsLoaded_ = true;
-    for (const ArenaEnvironment& env : FighterLooks::Load().environments) {
-      environmentAmbients_.push_back(glm::vec3(env.ambient));
-    }
-  }
-  if (std::size_t(index) >= environmentAmbients_.size()) return fallback;
+glm::vec3 SceneRenderer::AmbientFor(const engine::Light* key) {
+  if (!key) return {0.16f, 0.16f, 0.19f};
   // The authored ambient is what the shadowed side is lit by; on a phone-sized picture it needs
   // lifting so dark trunks and hair do not sink into the backdrop.
-  return glm::max(environmentAmbients_[std::size_t(index)] * 3.0f, glm::vec3(0.06f));
+  return glm::max(key->ambient * 3.0f, glm::vec3(0.06f));
 }
 
 void SceneRenderer::GatherParticles(engine::World& world) {
@@ -514,24 +495,10 @@ void SceneRenderer::GatherParticles(engine::World& world) {
 }
 
 void SceneRenderer::EmitParticles(const engine::ParticleSystem& system) {
-  enum class Kind { Sparks, BigSparks, Defend, Dust, Confetti, Glow };
-  const std::string& preset = system.preset;
-  Kind kind = preset == "HitFx"      ? Kind::Sparks
-              : preset == "BigHitFx" ? Kind::BigSparks
-              : preset == "DefendFx" ? Kind::Defend
-              : preset == "DustFx"   ? Kind::Dust
-              : preset == "confetti" ? Kind::Confetti
-                                     : Kind::Glow;
-  int count = 16;
-  switch (kind) {
-    case Kind::Sparks: count = 18; break;
-    case Kind::BigSparks: count = 34; break;
-    case Kind::Defend: count = 14; break;
-    case Kind::Dust: count = 10; break;
-    case Kind::Confetti: count = 140; break;
-    case Kind::Glow: count = 14; break;
-  }
-  const bool burst = kind == Kind::Sparks || kind == Kind::BigSparks || kind == Kind::Defend;
+  using Motion = engine::ParticleLook::Motion;
+  const engine::ParticleLook& look = system.look;
+  const int count = std::max(look.count, 0);
+  const bool burst = look.burst;
 
   const float t = system.time();
   const float delay = std::max(system.startDelay, 0.0f);
@@ -546,7 +513,7 @@ void SceneRenderer::EmitParticles(const engine::ParticleSystem& system) {
 
   const glm::vec3 origin = system.transform().position();
   const auto id = std::uint32_t(system.GetInstanceID() ^ (system.GetInstanceID() >> 32));
-  const glm::vec3 gravity{0.0f, -6.0f, 0.0f};
+  const glm::vec3 gravity{0.0f, -look.gravity, 0.0f};
 
   for (int cycle = firstCycle; cycle <= lastCycle; ++cycle) {
     const std::uint32_t seed = Hash(id * 0x9E3779B9u + std::uint32_t(cycle));
@@ -564,15 +531,11 @@ void SceneRenderer::EmitParticles(const engine::ParticleSystem& system) {
       float k = age / life;  // 0 when born, 1 when gone
 
       ParticleInstance p{};
-      switch (kind) {
-        case Kind::Sparks:
-        case Kind::BigSparks:
-        case Kind::Defend: {
-          bool big = kind == Kind::BigSparks;
-          bool defend = kind == Kind::Defend;
+      switch (look.motion) {
+        case Motion::Spray: {
           glm::vec3 dir = UnitDirection(seed, i);
           dir.y = std::abs(dir.y) * 0.8f + 0.2f;  // sprays lean upwards
-          float speed = (big ? 2.5f : defend ? 1.2f : 1.6f) + (big ? 3.0f : 2.0f) * Unit(seed, i, 4);
+          float speed = look.speed + look.speedSpread * Unit(seed, i, 4);
           glm::vec3 v = glm::normalize(dir) * speed;
           // Strong drag keeps the spray around the glove instead of across the hall.
           const float drag = 5.0f;
@@ -581,70 +544,70 @@ void SceneRenderer::EmitParticles(const engine::ParticleSystem& system) {
           glm::vec3 now = v * std::exp(-drag * age) + gravity * age;
           float sx = glm::dot(now, view_.cameraRight);
           float sy = glm::dot(now, view_.cameraUp);
-          glm::vec3 hot = defend ? glm::vec3(0.8f, 0.9f, 1.0f) : glm::vec3(1.0f, 0.9f, 0.45f);
-          glm::vec3 cool = defend ? glm::vec3(0.3f, 0.55f, 1.0f) : glm::vec3(1.0f, 0.5f, 0.12f);
-          glm::vec3 c = glm::mix(hot, cool, k);
-          float size = (big ? 0.1f : 0.075f) * (1.0f - k * 0.6f);
+          glm::vec3 c = glm::mix(look.color, look.fadeColor, k);
+          float size = look.size * (1.0f - k * 0.6f);
           p.centre = glm::vec4(at, size);
           p.color = glm::vec4(c, 1.0f - k * k);
           p.shape = glm::vec4(std::atan2(sy, sx), 1.0f + std::min(std::sqrt(sx * sx + sy * sy) * 0.7f, 4.0f), 0, 0);
           additiveParticles_.push_back(p);
           // The first particle of a hit also lights a brief flash where the glove lands.
-          if (n == 0 && age < 0.18f) {
+          if (n == 0 && age < 0.18f && look.glowSize > 0.0f) {
             float f = 1.0f - age / 0.18f;
             ParticleInstance flash{};
-            flash.centre = glm::vec4(origin, (big ? 0.9f : 0.55f) * (0.6f + 0.4f * f));
-            flash.color = glm::vec4(hot, 0.8f * f);
+            flash.centre = glm::vec4(origin, look.glowSize * (0.6f + 0.4f * f));
+            flash.color = glm::vec4(look.glowColor, 0.8f * f);
             flash.shape = glm::vec4(0, 1, 0, 0);
             additiveParticles_.push_back(flash);
           }
           break;
         }
-        case Kind::Dust: {
+        case Motion::Dust: {
           float a = Unit(seed, i, 4) * 2.0f * kPi;
-          float speed = 0.3f + 0.5f * Unit(seed, i, 5);
+          float speed = look.speed + look.speedSpread * Unit(seed, i, 5);
           const float drag = 2.5f;
           float travelled = (1.0f - std::exp(-drag * age)) / drag;
           glm::vec3 at = origin + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * speed * travelled +
                          glm::vec3(0.0f, 0.05f + 0.2f * age, 0.0f);
           float shade = 0.85f + 0.3f * Unit(seed, i, 6);
-          p.centre = glm::vec4(at, 0.14f + 0.4f * k);
-          p.color = glm::vec4(glm::vec3(0.42f, 0.36f, 0.29f) * shade, 0.5f * (1.0f - k) * std::min(1.0f, k * 8.0f));
+          p.centre = glm::vec4(at, look.size + 0.4f * k);
+          p.color = glm::vec4(look.color * shade, 0.5f * (1.0f - k) * std::min(1.0f, k * 8.0f));
           p.shape = glm::vec4(Unit(seed, i, 7) * 2.0f * kPi, 1.0f, 0, 0);
           blendedParticles_.push_back(p);
           break;
         }
-        case Kind::Confetti: {
-          static constexpr glm::vec3 kPalette[] = {{0.9f, 0.1f, 0.12f}, {1.0f, 0.8f, 0.1f}, {0.15f, 0.7f, 0.25f},
-                                                   {0.15f, 0.4f, 0.95f}, {0.95f, 0.35f, 0.7f}, {1.0f, 1.0f, 1.0f},
-                                                   {1.0f, 0.5f, 0.1f}};
+        case Motion::Confetti: {
           glm::vec3 start = origin + glm::vec3(Unit(seed, i, 4) * 2.6f - 1.3f, Unit(seed, i, 5) * 0.6f,
                                                Unit(seed, i, 6) * 1.2f - 0.6f);
-          float fall = 0.55f + 0.6f * Unit(seed, i, 7);
+          float fall = look.speed + look.speedSpread * Unit(seed, i, 7);
           float phase = Unit(seed, i, 8) * 2.0f * kPi;
           float sway = 0.12f * std::sin(age * 2.2f + phase);
           glm::vec3 at = start + glm::vec3(sway, -fall * age, 0.5f * sway);
           float spin = (Unit(seed, i, 9) - 0.5f) * 8.0f;
           float tumble = 3.0f + 5.0f * Unit(seed, i, 10);
-          std::size_t colour = std::size_t(Unit(seed, i, 11) * float(std::size(kPalette))) % std::size(kPalette);
-          p.centre = glm::vec4(at, 0.055f);
-          p.color = glm::vec4(kPalette[colour], std::min(1.0f, (1.0f - k) * 6.0f));
+          // Without a palette every flake takes the look's colour.
+          glm::vec3 flake = look.color;
+          if (!look.palette.empty()) {
+            const std::size_t colours = look.palette.size();
+            flake = look.palette[std::size_t(Unit(seed, i, 11) * float(colours)) % colours];
+          }
+          p.centre = glm::vec4(at, look.size);
+          p.color = glm::vec4(flake, std::min(1.0f, (1.0f - k) * 6.0f));
           p.shape = glm::vec4(phase + spin * age, 0.1f + 0.6f * std::abs(std::cos(age * tumble + phase)), 1, 0);
           blendedParticles_.push_back(p);
           break;
         }
-        case Kind::Glow: {
+        case Motion::Glow: {
           float a = Unit(seed, i, 4) * 2.0f * kPi + age * 1.5f;
           float r = 0.25f + 0.35f * Unit(seed, i, 5);
           glm::vec3 at = origin + glm::vec3(std::cos(a) * r, 0.1f + 0.7f * age, std::sin(a) * r);
-          p.centre = glm::vec4(at, 0.16f * std::sin(k * kPi) + 0.02f);
-          p.color = glm::vec4(1.0f, 0.85f, 0.35f, 0.8f * (1.0f - k));
+          p.centre = glm::vec4(at, look.size * std::sin(k * kPi) + 0.02f);
+          p.color = glm::vec4(look.color, 0.8f * (1.0f - k));
           p.shape = glm::vec4(0, 1, 0, 0);
           additiveParticles_.push_back(p);
-          if (n == 0) {
+          if (n == 0 && look.glowSize > 0.0f) {
             ParticleInstance halo{};
-            halo.centre = glm::vec4(origin + glm::vec3(0, 0.8f, 0), 1.1f + 0.1f * std::sin(t * 6.0f));
-            halo.color = glm::vec4(1.0f, 0.8f, 0.3f, 0.3f * (1.0f - k));
+            halo.centre = glm::vec4(origin + glm::vec3(0, 0.8f, 0), look.glowSize + 0.1f * std::sin(t * 6.0f));
+            halo.color = glm::vec4(look.glowColor, 0.3f * (1.0f - k));
             halo.shape = glm::vec4(0, 1, 0, 0);
             additiveParticles_.push_back(halo);
           }

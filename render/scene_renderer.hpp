@@ -25,6 +25,7 @@
 #include "render/primitive_meshes.hpp"
 
 namespace engine {
+class Light;
 class ParticleSystem;
 class Transform;
 }  // namespace engine
@@ -108,7 +109,8 @@ class SceneRenderer {
   void GatherShapes(engine::World& world, const std::array<glm::vec4, 6>& planes);
   void GatherParticles(engine::World& world);
   void EmitParticles(const engine::ParticleSystem& system);
-  glm::vec3 AmbientFor(const engine::Transform* lightTransform);
+  // The ambient the key light carries, lifted for the screen; a fixed dim one without a key light.
+  static glm::vec3 AmbientFor(const engine::Light* key);
   void SubmitShapes();
   void SubmitParticles();
   void DrawBatches(const std::vector<Batch>& batches);
@@ -136,10 +138,6 @@ class SceneRenderer {
   std::vector<std::uint64_t> particleKeys_;
   std::vector<ParticleInstance> particleInstances_;  // blended (sorted) then additive, as uploaded
   int blendedCount_ = 0;
-
-  // Ambient per environment index, read once from the looks when an environment's light shows up.
-  std::vector<glm::vec3> environmentAmbients_;
-  bool ambientsLoaded_ = false;
 
   double lastBuildMs_ = 0.0;
   int lastShapeCount_ = 0;

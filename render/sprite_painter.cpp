@@ -10,8 +10,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "game/arena/fighter_looks.hpp"
-
 namespace render {
 
 namespace {
@@ -67,7 +65,8 @@ vec4 Hex(uint32_t rgb, float alpha = 1) {
   return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
 }
 
-// Looks keep linear colours for lighting; the atlas holds what the screen shows.
+// Portraits come in the linear colours the 3D models are lit with; the atlas holds what the
+// screen shows.
 vec4 ToSrgb(vec4 linear) {
   const auto encode = [](float c) {
     c = std::clamp(c, 0.0f, 1.0f);
@@ -157,7 +156,7 @@ struct SpritePainter::Cell {
   }
 };
 
-void SpritePainter::Init(const FighterLooks& looks) {
+void SpritePainter::Init(const engine::SpriteSource* source) {
   pixels_.clear();
   frames_.clear();
   width_ = kAtlasWidth;
@@ -327,11 +326,11 @@ void SpritePainter::Init(const FighterLooks& looks) {
 
   PaintPortrait(fresh(), nullptr);
   Add("portrait", *cell);
-  for (const auto* list : {&looks.storeFighters, &looks.botLooks}) {
-    for (const FighterLook& look : *list) {
-      if (look.portrait.empty() || Has(look.portrait)) continue;
+  if (source) {
+    for (const engine::SpriteSource::Portrait& look : source->Portraits()) {
+      if (look.name.empty() || Has(look.name)) continue;
       PaintPortrait(fresh(), &look);
-      Add(look.portrait, *cell);
+      Add(look.name, *cell);
     }
   }
 
@@ -375,7 +374,8 @@ void SpritePainter::Add(std::string name, const Cell& cell, SpriteFrame::Corners
   frames_.emplace_back(std::move(name), frame);
 }
 
-void SpritePainter::PaintPortrait(Cell& cell, const FighterLook* look) {
+void SpritePainter::PaintPortrait(Cell& cell, const engine::SpriteSource::Portrait* look) {
+  using Hair = engine::SpriteSource::Hair;
   const vec2 mid{64, 64};
   const auto inner = [&](vec2 p) { return Circle(p, mid, 54); };
   if (!look) {
@@ -388,7 +388,7 @@ void SpritePainter::PaintPortrait(Cell& cell, const FighterLook* look) {
     return;
   }
   const vec4 skin = ToSrgb(look->skin), hair = ToSrgb(look->hair);
-  const vec4 ring = ToSrgb(look->gloves), back = Mix(ToSrgb(look->trunks), Hex(0x101014), 0.45f);
+  const vec4 ring = ToSrgb(look->ring), back = Mix(ToSrgb(look->backing), Hex(0x101014), 0.45f);
   const vec2 face{64, 66}, faceR{29, 35};
 
   cell.Paint([&](vec2 p) { return Circle(p, mid, 62); }, Shade(ring, 0.7f));
@@ -398,9 +398,9 @@ void SpritePainter::PaintPortrait(Cell& cell, const FighterLook* look) {
   cell.Paint([&](vec2 p) { return Box(p, vec2(64, 30), vec2(14, 12), 4); }, Shade(skin, 0.8f));
 
   // Hair that sits behind the head.
-  if (look->hairStyle == HairStyle::Afro) {
+  if (look->hairStyle == Hair::Afro) {
     cell.Paint([&](vec2 p) { return Intersect(Circle(p, vec2(64, 80), 44), inner(p)); }, hair);
-  } else if (look->hairStyle == HairStyle::Ponytail) {
+  } else if (look->hairStyle == Hair::Ponytail) {
     cell.Paint([&](vec2 p) { return Capsule(p, vec2(86, 88), vec2(100, 50), 9); }, Shade(hair, 0.85f));
   }
   for (float x : {35.0f, 93.0f}) cell.Paint([&](vec2 p) { return Circle(p, vec2(x, 64), 7); }, Shade(skin, 0.88f));
@@ -411,18 +411,18 @@ void SpritePainter::PaintPortrait(Cell& cell, const FighterLook* look) {
     return [=](vec2 p) { return Intersect(Ellipse(p, face + vec2(0, 1), faceR + vec2(3, 3)), hairline - p.y); };
   };
   switch (look->hairStyle) {
-    case HairStyle::Bald:
+    case Hair::Bald:
       cell.Paint([&](vec2 p) { return Ellipse(p, vec2(54, 92), vec2(8, 5)); }, vec4(1, 1, 1, 0.25f));
       break;
-    case HairStyle::Buzz:
+    case Hair::Buzz:
       cell.Paint(cap(84), Mix(skin, hair, 0.75f));
       break;
-    case HairStyle::Mohawk:
+    case Hair::Mohawk:
       cell.Paint([&](vec2 p) { return Capsule(p, vec2(64, 86), vec2(64, 108), 7); }, hair);
       break;
-    case HairStyle::Short:
-    case HairStyle::Afro:
-    case HairStyle::Ponytail:
+    case Hair::Short:
+    case Hair::Afro:
+    case Hair::Ponytail:
       cell.Paint([&](vec2 p) { return Union(cap(80)(p), Intersect(Ellipse(p, vec2(52, 82), vec2(22, 8)), cap(70)(p))); },
                  hair);
       break;

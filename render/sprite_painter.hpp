@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-struct FighterLook;
-class FighterLooks;
+#include "engine/sprite_source.hpp"
 
 namespace render {
 
@@ -37,8 +36,8 @@ struct SpriteFrame {
 
 class SpritePainter {
  public:
-  // Paints every sprite, with a portrait for each store fighter and bot of `looks`.
-  void Init(const FighterLooks& looks);
+  // Paints every sprite, with a portrait for each one `source` lists (none without a source).
+  void Init(const engine::SpriteSource* source);
 
   // The atlas: width() x height() RGBA texels, premultiplied alpha, rows top to bottom.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
@@ -56,7 +55,7 @@ class SpritePainter {
   struct Cell;
   void Add(std::string name, const Cell& cell, SpriteFrame::Corners corners = SpriteFrame::Corners::None,
            float cornerUnits = 0, float borderTexels = 0);
-  static void PaintPortrait(Cell& cell, const FighterLook* look);
+  static void PaintPortrait(Cell& cell, const engine::SpriteSource::Portrait* look);
 
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;

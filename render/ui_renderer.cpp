@@ -18,7 +18,6 @@
 #include "engine/transform.hpp"
 #include "engine/ui_system.hpp"
 #include "engine/world.hpp"
-#include "game/arena/fighter_looks.hpp"
 
 namespace render {
 
@@ -120,7 +119,7 @@ bool UiRenderer::Init() { return Init({}, {}); }
 
 bool UiRenderer::Init(std::string_view regularFont, std::string_view boldFont) {
   Close();
-  sprites_.Init(FighterLooks::Load());
+  sprites_.Init(spriteSource_);
   text_.Init(regularFont, boldFont);
   painted_ = true;
   if (!program_.Build(kVertexShader, kFragmentShader, "ui")) {

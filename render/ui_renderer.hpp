@@ -26,6 +26,7 @@
 
 namespace engine {
 class Canvas;
+class SpriteSource;
 class Image;
 class Text;
 class Transform;
@@ -42,6 +43,9 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
+  // The game's sprites (portraits) to paint at the next Init, next to the renderer's own; it must
+  // outlive that Init. Without one the atlas holds only the renderer's own sprites.
+  void SetSpriteSource(const engine::SpriteSource* source) { spriteSource_ = source; }
   // Paints the sprite atlas, bakes the glyph atlas (DejaVu Sans found under /usr/share/fonts) and
   // makes the GL objects; needs a current GL ES 3 context. False (with the log) when GL fails;
   // Draw then draws nothing.
@@ -97,6 +101,7 @@ class UiRenderer {
   Corner ToClip(float x, float y, float u, float v) const;
   void Submit(int width, int height);
 
+  const engine::SpriteSource* spriteSource_ = nullptr;
   SpritePainter sprites_;
   TextAtlas text_;
   bool painted_ = false;

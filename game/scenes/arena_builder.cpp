@@ -78,6 +78,7 @@ engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnviron
   key->type = engine::LightType::Directional;
   key->color = env.lightColor;
   key->intensity = env.lightIntensity;
+  key->ambient = glm::vec3(env.ambient);
 
   // The crowd: two rows on the stands, shirts from the environment's colours.
   if (!looks.spectators.empty()) {

@@ -24,6 +24,7 @@
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/duel_builder.hpp"
+#include "game/scenes/effect_looks.hpp"
 #include "game/scenes/match_screens.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
@@ -59,12 +60,13 @@ const glm::vec4 kBarBack{0.08f, 0.08f, 0.1f, 0.85f};
 const glm::vec4 kPlayerBar{0.2f, 0.85f, 0.3f, 1};
 const glm::vec4 kBotBar{0.9f, 0.25f, 0.2f, 1};
 
-// One pooled effect: a particle burst named after its preset.
+// One pooled effect: a particle burst named after its preset, looking as the preset says.
 void RegisterEffect(engine::World& world, const std::string& name, float duration, float lifetime) {
   world.prefabs().Register(name, [name, duration, lifetime](engine::World& w) {
     engine::GameObject* go = w.CreateGameObject(name);
     auto* particles = go->AddComponent<engine::ParticleSystem>();
     particles->preset = name;
+    particles->look = EffectLooks::For(name);
     particles->duration = duration;
     particles->startLifetime = lifetime;
     particles->loop = false;
@@ -255,6 +257,7 @@ void Build(engine::World& world) {
   confettiObject->transform().SetLocalPosition({0, 1.5f, 3.0f});
   auto* confetti = confettiObject->AddComponent<engine::ParticleSystem>();
   cameraSettings.ApplyTo(*confetti);
+  confetti->look = EffectLooks::For(confetti->preset);
   confetti->playOnAwake = false;
   follow->confetti = confetti;
 

@@ -18,6 +18,7 @@
 #include "game/match/game_manager.hpp"
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
+#include "game/scenes/effect_looks.hpp"
 #include "game/scenes/ui_builder.hpp"
 
 void IconPulse::LateUpdate() {
@@ -115,6 +116,7 @@ engine::ParticleSystem* MakeUpgradeFx(engine::World& world, const std::string& n
   go->transform().SetLocalPosition({x, -0.4f, 2.2f});
   auto* fx = go->AddComponent<engine::ParticleSystem>();
   fx->preset = "confetti";
+  fx->look = EffectLooks::For(fx->preset);
   fx->duration = 0.25f;
   fx->startLifetime = 0.9f;
   fx->loop = false;

@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/file_system.hpp"
+#include "engine/host_overlay.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/world.hpp"
@@ -171,6 +173,43 @@ TEST_F(DesktopHostTest, KeysAndTextReachInput) {
   text.type = SDL_TEXTINPUT;
   SDL_strlcpy(text.text.text, "Ö!", sizeof(text.text.text));
   EXPECT_EQ(Feed(text).text(), "Ö!");
+}
+
+// A video that stays up until it is closed, counting what the host asks of it.
+class FakeVideo final : public engine::HostOverlay {
+ public:
+  std::optional<Video> Showing() const override {
+    if (!up) return std::nullopt;
+    return Video{30, 20, false};
+  }
+  void Advance(double) override {}
+  void Close() override {
+    up = false;
+    ++closes;
+  }
+  bool up = true;
+  int closes = 0;
+};
+
+TEST_F(DesktopHostTest, AnOverlayThatIsUpTakesPressesAndKeysBeforeTheGame) {
+  FakeVideo video;
+  host->SetOverlay(&video);
+  EXPECT_FALSE(Feed(Mouse(SDL_MOUSEBUTTONDOWN, 270, 480)).pointerPressed()) << "the video takes the press";
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 270, 480));
+  EXPECT_FALSE(Feed(Key(SDL_KEYDOWN, SDLK_a)).keyDown('a'));
+  EXPECT_EQ(video.closes, 0);
+
+  // The close link in the top-right corner (window points, top-left origin) closes it.
+  Feed(Mouse(SDL_MOUSEBUTTONDOWN, 535, 5));
+  EXPECT_EQ(video.closes, 1);
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 535, 5));
+  EXPECT_TRUE(Feed(Mouse(SDL_MOUSEBUTTONDOWN, 270, 480)).pointerPressed()) << "closed: the game has the screen";
+  Feed(Mouse(SDL_MOUSEBUTTONUP, 270, 480));
+
+  video.up = true;
+  EXPECT_FALSE(Feed(Key(SDL_KEYDOWN, SDLK_ESCAPE)).keyDown(engine::Keys::Escape));
+  EXPECT_EQ(video.closes, 2) << "Escape closes it";
+  host->SetOverlay(nullptr);
 }
 
 TEST(DesktopHostKeys, MapsSdlKeysToEngineCodes) {

@@ -138,13 +138,29 @@ TEST_F(SceneRendererTest, WithoutAMainCameraOnlyClears) {
   EXPECT_NEAR(p.g, p.b, 8);
 }
 
+// One look per motion, as a game would describe its effects.
+engine::ParticleLook LookOf(engine::ParticleLook::Motion motion) {
+  engine::ParticleLook look;
+  look.motion = motion;
+  look.count = 20;
+  look.size = 0.1f;
+  look.speed = 1.5f;
+  look.speedSpread = 1.0f;
+  look.gravity = 6.0f;
+  look.glowSize = 0.6f;
+  if (motion == engine::ParticleLook::Motion::Spray) look.burst = true;
+  if (motion == engine::ParticleLook::Motion::Confetti) look.palette = {{1, 0, 0}, {0, 1, 0}};
+  return look;
+}
+
 TEST_F(SceneRendererTest, ParticlesShowWhilePlayingAndVanishWhenDone) {
-  for (const char* preset : {"HitFx", "BigHitFx", "DefendFx", "DustFx", "confetti", "UpgradeGlow"}) {
-    SCOPED_TRACE(preset);
-    engine::GameObject* go = tw_.Create(preset);
+  using Motion = engine::ParticleLook::Motion;
+  for (Motion motion : {Motion::Spray, Motion::Dust, Motion::Confetti, Motion::Glow}) {
+    SCOPED_TRACE(int(motion));
+    engine::GameObject* go = tw_.Create("Fx");
     go->transform().SetPosition({0, 0, 3});
     auto* fx = go->AddComponent<engine::ParticleSystem>();
-    fx->preset = preset;
+    fx->look = LookOf(motion);
     fx->duration = 0.3f;
     fx->startLifetime = 0.6f;
     fx->loop = false;
@@ -161,11 +177,37 @@ TEST_F(SceneRendererTest, ParticlesShowWhilePlayingAndVanishWhenDone) {
   }
 }
 
+// The renderer draws what the look says: the count is the look's, and the sparks take its colour.
+TEST_F(SceneRendererTest, ParticlesFollowTheirLook) {
+  engine::GameObject* go = tw_.Create("Hit");
+  go->transform().SetPosition({0, 0, 2});
+  auto* fx = go->AddComponent<engine::ParticleSystem>();
+  fx->look = LookOf(engine::ParticleLook::Motion::Spray);
+  fx->look.glowSize = 0.0f;  // no flash: only the sparks count
+  fx->look.color = fx->look.fadeColor = {0.0f, 1.0f, 0.0f};
+  fx->duration = 0.01f;  // the whole cycle out at once
+  fx->startLifetime = 2.0f;
+  fx->loop = false;
+  tw_.StepFrames(2);
+  renderer_.Draw(tw_.world(), kWidth, kHeight);
+  EXPECT_EQ(renderer_.lastParticleCount(), 20);
+
+  fx->look.count = 5;
+  renderer_.Draw(tw_.world(), kWidth, kHeight);
+  EXPECT_EQ(renderer_.lastParticleCount(), 5);
+  fx->look.glowSize = 0.9f;
+  renderer_.Draw(tw_.world(), kWidth, kHeight);
+  EXPECT_EQ(renderer_.lastParticleCount(), 6) << "the flash where the sparks start";
+}
+
 TEST_F(SceneRendererTest, SparksBrightenTheFrameWhereTheHitLands) {
   engine::GameObject* go = tw_.Create("Hit");
   go->transform().SetPosition({0, 0, 2});
   auto* fx = go->AddComponent<engine::ParticleSystem>();
-  fx->preset = "BigHitFx";
+  fx->look = LookOf(engine::ParticleLook::Motion::Spray);
+  fx->look.color = {1.0f, 0.9f, 0.45f};
+  fx->look.glowColor = fx->look.color;
+  fx->look.glowSize = 0.9f;
   fx->duration = 0.2f;
   fx->startLifetime = 0.8f;
   fx->loop = false;
@@ -174,6 +216,18 @@ TEST_F(SceneRendererTest, SparksBrightenTheFrameWhereTheHitLands) {
   Pixel bg = Encoded(kBackground);
   EXPECT_GT(p.r, bg.r + 60);  // additive yellow-white over the blue background
   EXPECT_GT(p.g, bg.g + 40);
+}
+
+// The ambient rides on the key light: a red ambient reddens a box the light does not reach.
+TEST_F(SceneRendererTest, TheKeyLightsAmbientLightsTheShadowedSide) {
+  Shape(PrimitiveType::Box, {0, 0, 3}, {0.8f, 0.8f, 0.8f, 1});
+  light_->intensity = 0.0f;
+  light_->ambient = {0.0f, 0.0f, 0.0f};
+  Pixel dark = Centre();
+  light_->ambient = {0.3f, 0.0f, 0.0f};
+  Pixel red = Centre();
+  EXPECT_GT(red.r, dark.r + 60);
+  EXPECT_NEAR(red.g, dark.g, 3);
 }
 
 // The unit shapes: sizes as MeshRenderer documents them, and every triangle facing outwards,

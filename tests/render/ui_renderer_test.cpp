@@ -24,8 +24,7 @@
 #include "engine/text.hpp"
 #include "engine/text_mesh.hpp"
 #include "engine/transform.hpp"
-#include "game/arena/fighter_looks.hpp"
-#include "game/scenes/main_scene.hpp"
+#include "engine/sprite_source.hpp"
 
 namespace {
 
@@ -311,28 +310,6 @@ TEST_F(UiRendererTest, LabelsCountTheirRectanglesFromTheTopLeft) {
   EXPECT_EQ(outside, 0);
 }
 
-TEST_F(UiRendererTest, MainSceneShowsHealthBarsPortraitsAndLevel) {
-  MainScene::Register(tw_.world());
-  tw_.world().scenes().LoadScene(MainScene::kMainIndex);
-  tw_.StepFrames(2);
-
-  Frame f = DrawFrame();
-  // At this size the match canvas is half a reference pixel to a screen pixel: the player's bar
-  // fill spans x 102..258 around y 887, the bot's mirrors it.
-  const Pixel player = f.at(180, 887), bot = f.at(kWidth - 180, 887);
-  EXPECT_GT(player.g, player.r + 100) << "player's bar is green";
-  EXPECT_GT(bot.r, bot.g + 100) << "bot's bar is red";
-  EXPECT_FALSE(f.background(55, 892)) << "player's portrait";
-  EXPECT_FALSE(f.background(kWidth - 55, 892)) << "bot's portrait";
-  int inside = 0, outside = 0;
-  f.Count(120, 790, 420, 835, inside, outside);
-  EXPECT_GT(inside, 200) << "level text";
-  // Drawing the same frame again allocates nothing and builds the same list.
-  const std::size_t vertices = renderer_->vertexCount();
-  DrawFrame();
-  EXPECT_EQ(renderer_->vertexCount(), vertices);
-}
-
 // --- The atlases, without GL.
 
 TEST(TextAtlas, MeasuresWrapsAndFitsText) {
@@ -406,44 +383,54 @@ TEST(TextAtlas, FallsBackToTheBlockFontWhenTheFontIsMissing) {
   EXPECT_EQ(quads.size(), 6u);
 }
 
-TEST(SpritePainter, PaintsEveryNamedSpriteAndAPortraitPerLook) {
+// Two portraits from a source, one of them named twice: the second of that name is left out.
+class TwoPortraits final : public engine::SpriteSource {
+ public:
+  std::vector<Portrait> Portraits() const override {
+    Portrait a;
+    a.name = "portrait_a";
+    a.skin = {1.0f, 0.0f, 0.0f, 1.0f};
+    a.hairStyle = Hair::Afro;
+    Portrait b;
+    b.name = "portrait_b";
+    b.skin = {0.0f, 0.0f, 1.0f, 1.0f};
+    b.beard = true;
+    Portrait again = a;
+    again.skin = {0.0f, 1.0f, 0.0f, 1.0f};
+    return {a, b, again, Portrait{}};
+  }
+};
+
+TEST(SpritePainter, PaintsEveryNamedSpriteAndAPortraitPerSourceEntry) {
   TestWorld tw;
-  const FighterLooks looks = FighterLooks::Load();
+  const TwoPortraits source;
   render::SpritePainter painter;
-  painter.Init(looks);
+  painter.Init(&source);
   for (const char* name : {"bar", "portrait", "hand", "coin", "video", "heart", "fist", "star", "arrow_left",
-                           "arrow_right", "button", "panel", "circle"}) {
-    EXPECT_TRUE(painter.Has(name)) << name;
-  }
-  for (int i = 0; i < 30; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "portrait_fighter_%02d", i);
-    EXPECT_TRUE(painter.Has(name)) << name;
-  }
-  for (int i = 0; i < 10; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "portrait_bot_%02d", i);
+                           "arrow_right", "button", "panel", "circle", "portrait_a", "portrait_b"}) {
     EXPECT_TRUE(painter.Has(name)) << name;
   }
   EXPECT_EQ(painter.Find("portrait_nobody").u0, painter.Find("portrait").u0);
   EXPECT_EQ(painter.Find("no such sprite").u0, painter.Find("").u0);
   EXPECT_NE(painter.Find("").u0 + painter.Find("").v0, painter.Find("coin").u0 + painter.Find("coin").v0);
 
-  // A cheek of each portrait shows its look's skin, as the screen shows it.
-  const auto encode = [](float c) {
-    return int(std::lround((c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f) * 255));
-  };
-  for (const FighterLook& look : looks.storeFighters) {
-    SCOPED_TRACE(look.name);
-    const render::SpriteFrame& frame = painter.Find(look.portrait);
+  // A cheek of each portrait shows its skin; the later "portrait_a" did not paint over the first.
+  const auto cheek = [&](const char* name) {
+    const render::SpriteFrame& frame = painter.Find(name);
     const int x = int(frame.u0 * float(painter.width())) + 42;
     const int y = int(frame.v0 * float(painter.height())) + 128 - 60;
     const uint8_t* p = &painter.pixels()[(std::size_t(y) * std::size_t(painter.width()) + std::size_t(x)) * 4];
-    EXPECT_NEAR(p[0], encode(look.skin.x), 2);
-    EXPECT_NEAR(p[1], encode(look.skin.y), 2);
-    EXPECT_NEAR(p[2], encode(look.skin.z), 2);
-    EXPECT_EQ(p[3], 255);
-  }
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(cheek("portrait_a"), (std::vector<int>{255, 0, 0, 255}));
+  EXPECT_EQ(cheek("portrait_b"), (std::vector<int>{0, 0, 255, 255}));
+
+  // Without a source only the renderer's own sprites are painted.
+  render::SpritePainter plain;
+  plain.Init(nullptr);
+  EXPECT_TRUE(plain.Has("coin"));
+  EXPECT_FALSE(plain.Has("portrait_a"));
+  EXPECT_EQ(plain.Find("portrait_a").u0, plain.Find("portrait").u0);
 }
 
 }  // namespace

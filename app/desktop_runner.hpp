@@ -1,15 +1,17 @@
 // DesktopRunner: runs the game on the desktop — the window and its main loop until the player
 // closes it, or a fixed number of frames on SDL's offscreen driver ending in a PNG of the last one,
 // or, where no video device can be opened, the game headless with the autoplayer at the controls. The
-// `ringside` executable calls RunDesktop with its command-line options; the render tests call it
-// for screenshots.
+// `ringside` executable calls RunDesktop with its command-line options; the app tests call it
+// for screenshots. It composes the app: the host with the scene and UI renderers, the game's
+// sprites and the ad network's video as the host's overlay, the game's scenes and services, and
+// the autoplayer.
 #pragma once
 
 #include <string>
 
 #include "framework/services/launch_options.hpp"
 
-namespace render {
+namespace runner {
 
 struct DesktopOptions {
   int width = 540, height = 960;  // window size in screen points
@@ -31,4 +33,4 @@ struct DesktopOptions {
 // Runs the game as `options` say; the process exit code (0 on success).
 int RunDesktop(const DesktopOptions& options);
 
-}  // namespace render
+}  // namespace runner

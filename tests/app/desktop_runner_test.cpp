@@ -1,6 +1,6 @@
 // RunDesktop where no video device opens: a plain run falls back to the game headless with one
 // line saying so, and a screenshot, which cannot be taken without a picture, fails.
-#include "render/desktop_runner.hpp"
+#include "app/desktop_runner.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,12 @@ class NoVideoDevice : public ::testing::Test {
 };
 
 TEST_F(NoVideoDevice, RunsTheGameHeadlessAfterOneLine) {
-  render::DesktopOptions options;
+  runner::DesktopOptions options;
   options.frames = 30;
   options.seed = 3;
   options.dataPath = dir_;
   ::testing::internal::CaptureStdout();
-  const int code = render::RunDesktop(options);
+  const int code = runner::RunDesktop(options);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
   EXPECT_NE(out.find("No display available; the game plays itself headless.\n"), std::string::npos) << out;
@@ -74,21 +74,21 @@ TEST_F(NoVideoDevice, AnInvisibleFallbackDriverCountsAsNoDisplay) {
   unsetenv("SDL_VIDEODRIVER");
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  render::DesktopOptions options;
+  runner::DesktopOptions options;
   options.frames = 10;
   options.dataPath = dir_;
   ::testing::internal::CaptureStdout();
-  const int code = render::RunDesktop(options);
+  const int code = runner::RunDesktop(options);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
   EXPECT_NE(out.find("No display available; the game plays itself headless.\n"), std::string::npos) << out;
 }
 
 TEST_F(NoVideoDevice, AScreenshotFailsRatherThanWritingNothing) {
-  render::DesktopOptions options;
+  runner::DesktopOptions options;
   options.screenshot = dir_ + "/shot.png";
   options.dataPath = dir_;
-  EXPECT_NE(render::RunDesktop(options), 0);
+  EXPECT_NE(runner::RunDesktop(options), 0);
   EXPECT_FALSE(std::filesystem::exists(options.screenshot));
 }
 

@@ -1,4 +1,4 @@
-#include "render/desktop_runner.hpp"
+#include "app/desktop_runner.hpp"
 
 #include <SDL.h>
 
@@ -13,6 +13,8 @@
 #include "engine/log.hpp"
 #include "engine/scenes.hpp"
 #include "engine/world.hpp"
+#include "app/gma_video_overlay.hpp"
+#include "game/arena/looks_sprite_source.hpp"
 #include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
 #include "render/audio_output.hpp"
@@ -22,9 +24,14 @@
 #include "sdk/firebase/app.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
-namespace render {
+namespace runner {
 
 namespace {
+
+using render::AudioOutput;
+using render::DesktopHost;
+using render::SceneRenderer;
+using render::UiRenderer;
 
 constexpr int kScreenshotFrames = 60;
 constexpr int kHeadlessFrames = 60 * 60;  // a minute of game time at 1/60 s
@@ -61,11 +68,26 @@ class OutputSound final : public DesktopHost::Sound {
   Output output_;
 };
 
-// The scene first, the interface over it, and the sound.
-void AddPresentation(DesktopHost& host) {
+// The UI with the game's own sprites painted into its atlas.
+class UiLayer final : public DesktopHost::Layer {
+ public:
+  bool Init() override {
+    renderer_.SetSpriteSource(&sprites_);
+    return renderer_.Init();
+  }
+  void Draw(engine::World& world, int width, int height) override { renderer_.Draw(world, width, height); }
+
+ private:
+  LooksSpriteSource sprites_;
+  UiRenderer renderer_;
+};
+
+// The scene first, the interface over it, the sound, and the ad network's video over all of it.
+void AddPresentation(DesktopHost& host, GmaVideoOverlay& video) {
   host.AddLayer(std::make_unique<RendererLayer<SceneRenderer>>());
-  host.AddLayer(std::make_unique<RendererLayer<UiRenderer>>());
+  host.AddLayer(std::make_unique<UiLayer>());
   host.SetSound(std::make_unique<OutputSound<AudioOutput>>());
+  host.SetOverlay(&video);
 }
 
 engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath) {
@@ -212,8 +234,10 @@ int RunDesktop(const DesktopOptions& options) {
   config.playsAdVideo = !screenshot;               // a screenshot run watches its videos itself
   // An invisible driver is only wanted when asked for: a screenshot, or SDL_VIDEODRIVER naming it.
   config.allowOffscreen = screenshot || chosen == "offscreen" || chosen == "dummy";
+  // Declared before the host, so it outlives the host that draws it.
+  GmaVideoOverlay video;
   auto host = std::make_unique<DesktopHost>(config);
-  AddPresentation(*host);
+  AddPresentation(*host, video);
 
   DesktopHost::OpenResult opened = host->Open();
   // The hint served this run only; a later run in the same process chooses afresh.
@@ -258,4 +282,4 @@ int RunDesktop(const DesktopOptions& options) {
   return result;
 }
 
-}  // namespace render
+}  // namespace runner

@@ -1,0 +1,18 @@
+# Fails when a file under render/ includes game, framework or SDK code: the renderer knows the
+# engine only. Run as: cmake -DRENDER_DIR=<render folder> -P check_render_includes.cmake
+file(GLOB_RECURSE files "${RENDER_DIR}/*.cpp" "${RENDER_DIR}/*.hpp" "${RENDER_DIR}/*.h")
+set(found "")
+foreach(f IN LISTS files)
+  file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](game|framework|sdk)/")
+  foreach(line IN LISTS lines)
+    list(APPEND found "${f}: ${line}")
+  endforeach()
+endforeach()
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no sources found under '${RENDER_DIR}'")
+endif()
+if(found)
+  list(JOIN found "\n" report)
+  message(FATAL_ERROR "render/ includes code above the engine:\n${report}")
+endif()
