@@ -162,11 +162,21 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
   width_ = kAtlasWidth;
   height_ = 0;
   cells_ = 0;
+  auto cell = std::make_unique<Cell>();
+  PaintSlicedFrames(cell.get());
+  PaintIcons(cell.get());
+  PaintMultiplierFaces(cell.get());
+  PaintPortraits(cell.get(), source);
+  FinishFrames();
+  plain_ = Find("");
+  portrait_ = Find("portrait");
+}
+
+// The stretchable frames: plain, button, panel, bar.
+void SpritePainter::PaintSlicedFrames(Cell* cell) {
   const vec4 white{1, 1, 1, 1};
-  const vec4 outline{0, 0, 0, 0.4f};
   const vec2 mid{64, 64};
   const float r = kSliceRadius;
-  auto cell = std::make_unique<Cell>();
   const auto fresh = [&]() -> Cell& {
     cell->texels.fill(vec4(0.0f));
     return *cell;
@@ -191,6 +201,17 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
   cell->Paint([&](vec2 p) { return Intersect(Box(p, vec2(64, 92), vec2(52, 12), 12), Box(p, mid, vec2(62), 62)); },
               vec4(1, 1, 1, 0.35f));
   Add("bar", *cell, SpriteFrame::Corners::HalfHeight, 0, 64);
+}
+
+// The interface icons: circle, coin, video, heart, fist, star, arrows, the tap hand.
+void SpritePainter::PaintIcons(Cell* cell) {
+  const vec4 white{1, 1, 1, 1};
+  const vec4 outline{0, 0, 0, 0.4f};
+  const vec2 mid{64, 64};
+  const auto fresh = [&]() -> Cell& {
+    cell->texels.fill(vec4(0.0f));
+    return *cell;
+  };
 
   fresh().Paint([&](vec2 p) { return Circle(p, mid, 63); }, white);
   Add("circle", *cell);
@@ -287,6 +308,16 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
     }
     Add("hand", *cell);
   }
+}
+
+// The victory screen's x2 to x5 faces.
+void SpritePainter::PaintMultiplierFaces(Cell* cell) {
+  const vec4 white{1, 1, 1, 1};
+  const vec2 mid{64, 64};
+  const auto fresh = [&]() -> Cell& {
+    cell->texels.fill(vec4(0.0f));
+    return *cell;
+  };
 
   {
     // The victory screen's multiplier faces: a rosette in the multiplier's colour, the "x" and
@@ -323,7 +354,14 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
       Add("x" + std::to_string(digit), *cell);
     }
   }
+}
 
+// The neutral portrait, then one for each look the source lists.
+void SpritePainter::PaintPortraits(Cell* cell, const engine::SpriteSource* source) {
+  const auto fresh = [&]() -> Cell& {
+    cell->texels.fill(vec4(0.0f));
+    return *cell;
+  };
   PaintPortrait(fresh(), nullptr);
   Add("portrait", *cell);
   if (source) {
@@ -333,7 +371,9 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
       Add(look.name, *cell);
     }
   }
+}
 
+void SpritePainter::FinishFrames() {
   // Frames were placed while the atlas grew; their coordinates are final only now.
   for (auto& [name, frame] : frames_) {
     const float x = frame.u0, y = frame.v0;  // the cell's top-left texel, until here
@@ -346,8 +386,6 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
     frame.borderV /= float(height_);
   }
   std::sort(frames_.begin(), frames_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  plain_ = Find("");
-  portrait_ = Find("portrait");
 }
 
 void SpritePainter::Add(std::string name, const Cell& cell, SpriteFrame::Corners corners, float cornerUnits,

@@ -56,6 +56,13 @@ class SpritePainter {
   void Add(std::string name, const Cell& cell, SpriteFrame::Corners corners = SpriteFrame::Corners::None,
            float cornerUnits = 0, float borderTexels = 0);
   static void PaintPortrait(Cell& cell, const engine::SpriteSource::Portrait* look);
+  // The groups of sprites Init paints, each into `cell` and then into the atlas.
+  void PaintSlicedFrames(Cell* cell);
+  void PaintIcons(Cell* cell);
+  void PaintMultiplierFaces(Cell* cell);
+  void PaintPortraits(Cell* cell, const engine::SpriteSource* source);
+  // Turns the frames' cell positions into atlas coordinates once the atlas has its final size.
+  void FinishFrames();
 
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;
