@@ -156,6 +156,164 @@ void Register(engine::World& world) {
   world.scenes().Register(kMainIndex, "Main", Build);
 }
 
+namespace {
+
+// The objects one step of the main scene's build makes and a later step wires to.
+struct MainSceneParts {
+  GameManager* gameManager = nullptr;
+  LevelManager* levelManager = nullptr;
+  UpgradeManager* upgrades = nullptr;
+  CoinMoveManager* coins = nullptr;
+  engine::GameObject* ringCentre = nullptr;
+  engine::GameObject *playerRoot = nullptr, *botRoot = nullptr;
+  CharacterMove *player = nullptr, *bot = nullptr;
+  std::vector<engine::GameObject*> playerModels, botModels;
+  CameraFollow* follow = nullptr;
+  engine::GameObject* cameraObject = nullptr;
+  HealthBar *playerBar = nullptr, *botBar = nullptr;
+};
+
+void BuildManagers(engine::World& world, MainSceneParts& parts) {
+  engine::GameObject* managers = world.CreateGameObject("Managers");
+  parts.gameManager = managers->AddComponent<GameManager>();
+  parts.levelManager = managers->AddComponent<LevelManager>();
+  managers->AddComponent<AdsManager>();
+  parts.upgrades = managers->AddComponent<UpgradeManager>();
+  parts.coins = managers->AddComponent<CoinMoveManager>();
+  auto* combos = managers->AddComponent<Combos>();
+  combos->LoadFromContent();
+  auto* debugger = managers->AddComponent<ZorvDebugger>();
+  debugger->values = ZorvDebugger::LoadValues();
+  managers->AddComponent<ObjectPooler>();
+  if (auto table = LevelTable::Load()) table->ApplyTo(*parts.levelManager);
+}
+
+void BuildAudioPlayer(engine::World& world) {
+  engine::GameObject* sound = world.CreateGameObject("AudioPlayer");
+  auto* sfx = sound->AddComponent<engine::AudioSource>();
+  sfx->outputAudioMixerGroup = "SFX";
+  sfx->playOnAwake = false;
+  engine::GameObject* music = world.CreateGameObject("Music", sound);
+  auto* musicSource = music->AddComponent<engine::AudioSource>();
+  musicSource->outputAudioMixerGroup = "Music";
+  musicSource->loop = true;
+  musicSource->playOnAwake = false;
+  auto* audioPlayer = sound->AddComponent<AudioPlayer>();
+  audioPlayer->source = sfx;
+  audioPlayer->musicSource = musicSource;
+  audioPlayer->AudioList = AudioPlayer::LoadAudioList();
+}
+
+// Arenas: one per environment; the level table shows one.
+void BuildArenas(engine::World& world, const FighterLooks& looks, MainSceneParts& parts) {
+  // The ring's centre, which the crowd watches.
+  parts.ringCentre = world.CreateGameObject("RingCentre");
+  parts.ringCentre->transform().SetPosition({0, 1.2f, 0});
+  auto spectatorController = FighterModel::Controller(world, FighterModel::kSpectatorController);
+  for (std::size_t i = 0; i < looks.environments.size(); ++i) {
+    engine::GameObject* env = ArenaBuilder::Build(world, looks.environments[i], looks, int(i),
+                                                  &parts.ringCentre->transform(), spectatorController);
+    parts.levelManager->envs.push_back(env);
+  }
+}
+
+// Fighters: the player on the left facing right, the bot on the right facing left.
+void BuildFighters(engine::World& world, const FighterLooks& looks, MainSceneParts& parts) {
+  parts.playerRoot = world.CreateGameObject("Player");
+  parts.playerRoot->transform().SetPosition({-1.1f, 0, 0});
+  parts.playerRoot->transform().SetEulerAngles({0, 90, 0});
+  parts.player = parts.playerRoot->AddComponent<CharacterMove>();
+  parts.player->LoadMovesFromContent();
+  parts.playerModels = BuildFighter(world, parts.playerRoot, looks.storeFighters);
+
+  parts.botRoot = world.CreateGameObject("Bot");
+  parts.botRoot->transform().SetPosition({1.1f, 0, 0});
+  parts.botRoot->transform().SetEulerAngles({0, 270, 0});
+  parts.bot = parts.botRoot->AddComponent<CharacterMove>();
+  parts.bot->LoadMovesFromContent();
+  parts.botModels = BuildFighter(world, parts.botRoot, looks.botLooks);
+  parts.player->otherPuncher = parts.bot;
+  parts.bot->otherPuncher = parts.player;
+}
+
+// The referee walks behind the fighters, between their shadows.
+void BuildReferee(engine::World& world, const FighterLooks& looks, const MainSceneParts& parts) {
+  engine::GameObject* refereeRoot = world.CreateGameObject("Referee");
+  refereeRoot->transform().SetPosition({0, 0, 1.6f});
+  engine::GameObject* refereeModel = FighterModel::Build(world, looks.referee, refereeRoot,
+                                                         FighterModel::Controller(world, FighterModel::kRefereeController));
+  auto* referee = refereeRoot->AddComponent<RefreeMovement>();
+  referee->playerShadow = &parts.playerRoot->transform().Find("Shadow")->gameObject().transform();
+  referee->botShadow = &parts.botRoot->transform().Find("Shadow")->gameObject().transform();
+  referee->animator = refereeModel ? refereeModel->GetComponent<engine::Animator>() : nullptr;
+  referee->mesh = refereeModel;
+  referee->offset = {0, 0, 0};
+}
+
+// The camera rig: follows the fighters, turns between turns, swings at the end.
+void BuildCameraRig(engine::World& world, const FighterLooks& looks, const CameraSettings& cameraSettings,
+                    MainSceneParts& parts) {
+  engine::GameObject* rig = world.CreateGameObject("CameraRig");
+  parts.follow = rig->AddComponent<CameraFollow>();
+  parts.follow->player = &parts.playerRoot->transform();
+  parts.follow->enemy = &parts.botRoot->transform();
+  cameraSettings.ApplyTo(*parts.follow);
+  parts.cameraObject = world.CreateGameObject("Main Camera", rig);
+  parts.cameraObject->SetTag("MainCamera");
+  auto* camera = parts.cameraObject->AddComponent<engine::Camera>();
+  cameraSettings.ApplyTo(*camera);
+  if (!looks.environments.empty()) camera->backgroundColor = looks.environments[0].background;
+  cameraSettings.ApplyTo(*parts.cameraObject->AddComponent<CamShake>());
+  parts.cameraObject->AddComponent<SlowMotionDelay>();
+  engine::GameObject* confettiObject = world.CreateGameObject("Confetti", parts.cameraObject);
+  confettiObject->transform().SetLocalPosition({0, 1.5f, 3.0f});
+  auto* confetti = confettiObject->AddComponent<engine::ParticleSystem>();
+  cameraSettings.ApplyTo(*confetti);
+  confetti->look = EffectLooks::For(confetti->preset);
+  confetti->playOnAwake = false;
+  parts.follow->confetti = confetti;
+}
+
+// The match screen's health bars, level number and start panel; answers the canvas's object.
+engine::GameObject& BuildMatchScreen(engine::World& world, MainSceneParts& parts) {
+  engine::Canvas* canvas = ui::MakeCanvas(world, "MatchCanvas");
+  engine::GameObject& screen = canvas->gameObject();
+  parts.playerBar = BuildHealthBar(screen, "PlayerHealth", true, kPlayerBar);
+  parts.botBar = BuildHealthBar(screen, "BotHealth", false, kBotBar);
+  parts.player->healthBar = parts.playerBar;
+  parts.bot->healthBar = parts.botBar;
+  engine::Text* levelText =
+      ui::MakeText(screen, "LevelText", Layout::At({0.5f, 1}, {0, -240}, {600, 90}), "Level 1", 64, kWhite);
+  engine::RectTransform* startPanel = ui::MakeRect(screen, "StartPanel", Layout::Fill());
+  ui::MakeImage(startPanel->gameObject(), "TapBackdrop", Layout::At({0.5f, 0}, {0, 420}, {820, 150}), "panel",
+                {0.05f, 0.05f, 0.08f, 0.72f});
+  ui::MakeText(startPanel->gameObject(), "TapToFight", Layout::At({0.5f, 0}, {0, 420}, {900, 120}), "TAP TO FIGHT",
+               84, kWhite);
+  ui::MakeImage(startPanel->gameObject(), "Hand", Layout::At({0.5f, 0}, {0, 260}, {140, 140}), "hand", kWhite);
+  startPanel->gameObject().SetActive(false);
+  parts.gameManager->startPanel = &startPanel->gameObject();
+  parts.gameManager->levelText = levelText;
+  return screen;
+}
+
+// The player's choice of fighter and the bot's look for the level.
+void WireLooks(const FighterLooks& looks, const MainSceneParts& parts) {
+  auto* selection = parts.playerRoot->AddComponent<PlayerCharacterSelection>();
+  for (std::size_t i = 0; i < parts.playerModels.size(); ++i) {
+    selection->characters.push_back(parts.playerModels[i]);
+    selection->characterImageList.push_back(looks.storeFighters[i].portrait);
+  }
+  selection->characterMove = parts.player;
+  selection->characterHeadImage = parts.playerBar->portrait.Get();
+  for (std::size_t i = 0; i < parts.botModels.size(); ++i) {
+    parts.levelManager->characters.push_back(parts.botModels[i]);
+    parts.levelManager->enemyImages.push_back(looks.botLooks[i].portrait);
+  }
+  parts.levelManager->enemyHeadImage = parts.botBar->portrait.Get();
+}
+
+}  // namespace
+
 void Build(engine::World& world) {
   FighterLooks looks = FighterLooks::Load();
   CameraSettings cameraSettings = CameraSettings::Load();
@@ -171,132 +329,19 @@ void Build(engine::World& world) {
   engine::Application::SetVSyncCount(0);
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
 
-  // Managers.
-  engine::GameObject* managers = world.CreateGameObject("Managers");
-  auto* gameManager = managers->AddComponent<GameManager>();
-  auto* levelManager = managers->AddComponent<LevelManager>();
-  managers->AddComponent<AdsManager>();
-  auto* upgrades = managers->AddComponent<UpgradeManager>();
-  auto* coins = managers->AddComponent<CoinMoveManager>();
-  auto* combos = managers->AddComponent<Combos>();
-  combos->LoadFromContent();
-  auto* debugger = managers->AddComponent<ZorvDebugger>();
-  debugger->values = ZorvDebugger::LoadValues();
-  managers->AddComponent<ObjectPooler>();
-  if (auto table = LevelTable::Load()) table->ApplyTo(*levelManager);
-
-  engine::GameObject* sound = world.CreateGameObject("AudioPlayer");
-  auto* sfx = sound->AddComponent<engine::AudioSource>();
-  sfx->outputAudioMixerGroup = "SFX";
-  sfx->playOnAwake = false;
-  engine::GameObject* music = world.CreateGameObject("Music", sound);
-  auto* musicSource = music->AddComponent<engine::AudioSource>();
-  musicSource->outputAudioMixerGroup = "Music";
-  musicSource->loop = true;
-  musicSource->playOnAwake = false;
-  auto* audioPlayer = sound->AddComponent<AudioPlayer>();
-  audioPlayer->source = sfx;
-  audioPlayer->musicSource = musicSource;
-  audioPlayer->AudioList = AudioPlayer::LoadAudioList();
-
-  // The ring's centre, which the crowd watches.
-  engine::GameObject* ringCentre = world.CreateGameObject("RingCentre");
-  ringCentre->transform().SetPosition({0, 1.2f, 0});
-
-  // Arenas: one per environment; the level table shows one.
-  auto spectatorController = FighterModel::Controller(world, FighterModel::kSpectatorController);
-  for (std::size_t i = 0; i < looks.environments.size(); ++i) {
-    engine::GameObject* env = ArenaBuilder::Build(world, looks.environments[i], looks, int(i),
-                                                  &ringCentre->transform(), spectatorController);
-    levelManager->envs.push_back(env);
-  }
-
-  // Fighters: the player on the left facing right, the bot on the right facing left.
-  engine::GameObject* playerRoot = world.CreateGameObject("Player");
-  playerRoot->transform().SetPosition({-1.1f, 0, 0});
-  playerRoot->transform().SetEulerAngles({0, 90, 0});
-  auto* player = playerRoot->AddComponent<CharacterMove>();
-  player->LoadMovesFromContent();
-  std::vector<engine::GameObject*> playerModels = BuildFighter(world, playerRoot, looks.storeFighters);
-
-  engine::GameObject* botRoot = world.CreateGameObject("Bot");
-  botRoot->transform().SetPosition({1.1f, 0, 0});
-  botRoot->transform().SetEulerAngles({0, 270, 0});
-  auto* bot = botRoot->AddComponent<CharacterMove>();
-  bot->LoadMovesFromContent();
-  std::vector<engine::GameObject*> botModels = BuildFighter(world, botRoot, looks.botLooks);
-  player->otherPuncher = bot;
-  bot->otherPuncher = player;
-
-  // The referee walks behind the fighters, between their shadows.
-  engine::GameObject* refereeRoot = world.CreateGameObject("Referee");
-  refereeRoot->transform().SetPosition({0, 0, 1.6f});
-  engine::GameObject* refereeModel = FighterModel::Build(world, looks.referee, refereeRoot,
-                                                         FighterModel::Controller(world, FighterModel::kRefereeController));
-  auto* referee = refereeRoot->AddComponent<RefreeMovement>();
-  referee->playerShadow = &playerRoot->transform().Find("Shadow")->gameObject().transform();
-  referee->botShadow = &botRoot->transform().Find("Shadow")->gameObject().transform();
-  referee->animator = refereeModel ? refereeModel->GetComponent<engine::Animator>() : nullptr;
-  referee->mesh = refereeModel;
-  referee->offset = {0, 0, 0};
-
-  // The camera rig: follows the fighters, turns between turns, swings at the end.
-  engine::GameObject* rig = world.CreateGameObject("CameraRig");
-  auto* follow = rig->AddComponent<CameraFollow>();
-  follow->player = &playerRoot->transform();
-  follow->enemy = &botRoot->transform();
-  cameraSettings.ApplyTo(*follow);
-  engine::GameObject* cameraObject = world.CreateGameObject("Main Camera", rig);
-  cameraObject->SetTag("MainCamera");
-  auto* camera = cameraObject->AddComponent<engine::Camera>();
-  cameraSettings.ApplyTo(*camera);
-  if (!looks.environments.empty()) camera->backgroundColor = looks.environments[0].background;
-  cameraSettings.ApplyTo(*cameraObject->AddComponent<CamShake>());
-  cameraObject->AddComponent<SlowMotionDelay>();
-  engine::GameObject* confettiObject = world.CreateGameObject("Confetti", cameraObject);
-  confettiObject->transform().SetLocalPosition({0, 1.5f, 3.0f});
-  auto* confetti = confettiObject->AddComponent<engine::ParticleSystem>();
-  cameraSettings.ApplyTo(*confetti);
-  confetti->look = EffectLooks::For(confetti->preset);
-  confetti->playOnAwake = false;
-  follow->confetti = confetti;
-
-  // The match screen.
-  engine::Canvas* canvas = ui::MakeCanvas(world, "MatchCanvas");
-  engine::GameObject& screen = canvas->gameObject();
-  HealthBar* playerBar = BuildHealthBar(screen, "PlayerHealth", true, kPlayerBar);
-  HealthBar* botBar = BuildHealthBar(screen, "BotHealth", false, kBotBar);
-  player->healthBar = playerBar;
-  bot->healthBar = botBar;
-  engine::Text* levelText =
-      ui::MakeText(screen, "LevelText", Layout::At({0.5f, 1}, {0, -240}, {600, 90}), "Level 1", 64, kWhite);
-  engine::RectTransform* startPanel = ui::MakeRect(screen, "StartPanel", Layout::Fill());
-  ui::MakeImage(startPanel->gameObject(), "TapBackdrop", Layout::At({0.5f, 0}, {0, 420}, {820, 150}), "panel",
-                {0.05f, 0.05f, 0.08f, 0.72f});
-  ui::MakeText(startPanel->gameObject(), "TapToFight", Layout::At({0.5f, 0}, {0, 420}, {900, 120}), "TAP TO FIGHT",
-               84, kWhite);
-  ui::MakeImage(startPanel->gameObject(), "Hand", Layout::At({0.5f, 0}, {0, 260}, {140, 140}), "hand", kWhite);
-  startPanel->gameObject().SetActive(false);
-  gameManager->startPanel = &startPanel->gameObject();
-  gameManager->levelText = levelText;
+  MainSceneParts parts;
+  BuildManagers(world, parts);
+  BuildAudioPlayer(world);
+  BuildArenas(world, looks, parts);
+  BuildFighters(world, looks, parts);
+  BuildReferee(world, looks, parts);
+  BuildCameraRig(world, looks, cameraSettings, parts);
+  engine::GameObject& screen = BuildMatchScreen(world, parts);
 
   // The duel and the screens around it.
-  AttackType1* duel = DuelBuilder::Build(world, player, bot, follow, cameraObject);
-  MatchScreens::Build(world, screen, gameManager, upgrades, coins, duel);
-
-  // The player's choice of fighter and the bot's look for the level.
-  auto* selection = playerRoot->AddComponent<PlayerCharacterSelection>();
-  for (std::size_t i = 0; i < playerModels.size(); ++i) {
-    selection->characters.push_back(playerModels[i]);
-    selection->characterImageList.push_back(looks.storeFighters[i].portrait);
-  }
-  selection->characterMove = player;
-  selection->characterHeadImage = playerBar->portrait.Get();
-  for (std::size_t i = 0; i < botModels.size(); ++i) {
-    levelManager->characters.push_back(botModels[i]);
-    levelManager->enemyImages.push_back(looks.botLooks[i].portrait);
-  }
-  levelManager->enemyHeadImage = botBar->portrait.Get();
+  AttackType1* duel = DuelBuilder::Build(world, parts.player, parts.bot, parts.follow, parts.cameraObject);
+  MatchScreens::Build(world, screen, parts.gameManager, parts.upgrades, parts.coins, duel);
+  WireLooks(looks, parts);
 }
 
 CharacterMove* Player() {
