@@ -1,7 +1,8 @@
 // Screenshots of the game as `ringside --screenshot` takes them: the main scene rendered on SDL's
 // offscreen driver is a real picture, with the ring's canvas where the ring stands.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+
+#include "tests/render/png_picture.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,24 +19,8 @@
 
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  glm::vec3 At(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-  }
-};
-
-Picture Load(const std::string& path) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
-  if (!data) return picture;
-  picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
-  stbi_image_free(data);
-  return picture;
-}
+using testing_png::Load;
+using testing_png::Picture;
 
 // A linear colour as the renderer writes it (gamma-encoded, about sRGB).
 glm::vec3 Encoded(glm::vec4 linear) {

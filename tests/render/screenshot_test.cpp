@@ -2,7 +2,8 @@
 #include "render/screenshot.hpp"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
+
+#include "tests/render/png_picture.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,24 +15,8 @@
 
 namespace {
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-  glm::vec3 At(int x, int y) const {
-    const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-  }
-};
-
-Picture Load(const std::string& path) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
-  if (!data) return picture;
-  picture.rgba.assign(data, data + static_cast<std::size_t>(picture.width) * picture.height * 4);
-  stbi_image_free(data);
-  return picture;
-}
+using testing_png::Load;
+using testing_png::Picture;
 
 TEST(Screenshot, WritesPixelsTopRowFirst) {
   char pattern[] = "/tmp/ringside-png-XXXXXX";
