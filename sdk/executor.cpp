@@ -73,8 +73,8 @@ void ManualExecutor::PostAfter(std::chrono::milliseconds delay, std::function<vo
   if (!fn) return;
   const double now = Now();
   std::lock_guard lock(mutex_);
-  const double wait = clock_ ? static_cast<double>(std::max(delay, std::chrono::milliseconds(0)).count()) / 1000.0 : 0.0;
-  const double due = now + wait;
+  const auto wait = std::max(delay, std::chrono::milliseconds(0));
+  const double due = clock_ ? now + static_cast<double>(wait.count()) / 1000.0 : 0.0;
   auto at = std::upper_bound(queue_.begin(), queue_.end(), due,
                              [](double time, const Work& work) { return time < work.due; });
   queue_.insert(at, Work{due, std::move(fn)});

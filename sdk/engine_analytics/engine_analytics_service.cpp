@@ -78,7 +78,8 @@ AnalyticsResult EngineAnalyticsService::CustomEventTyped(std::string_view name, 
   return AnalyticsResult::Ok;
 }
 
-AnalyticsResult EngineAnalyticsService::Check(std::string_view name, std::size_t count, std::size_t payloadBytes) const {
+AnalyticsResult EngineAnalyticsService::Check(std::string_view name, std::size_t count,
+                                              std::size_t payloadBytes) const {
   if (!enabled_) return AnalyticsResult::AnalyticsDisabled;
   if (name.empty()) {
     Warn("engine analytics: an event without a name is refused");

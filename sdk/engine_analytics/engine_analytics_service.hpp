@@ -4,7 +4,8 @@
 //
 // Events are recorded in the shared journal (analytics.jsonl in the data folder) marked
 // {"service":"engine"}. Typed parameters keep their type in the line, as the real service keeps
-// it: {"won":true,"level":3,"ratio":0.25,"who":"red"}; text parameters are written as text. While the service is off, events are dropped, as the real service does.
+// it: {"won":true,"level":3,"ratio":0.25,"who":"red"}; text parameters are written as text.
+// While the service is off, events are dropped, as the real service does.
 // Names and parameters are checked against the real service's limits; a breach is a warning
 // through the warning sink and the event is still recorded, so the file shows what was tried.
 // One instance per game World (the framework keeps it); main loop only.

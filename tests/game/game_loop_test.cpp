@@ -174,8 +174,9 @@ TEST_F(GameLoopTest, AdUnitsActivatedInOneRunReachTheNextRunsStartUpWhenItsFetch
     GameRun run(folder, Play(0));
     // Start-up hands the ads their units before this run's fetch answers: they come from the
     // values an earlier run activated, so this first run still uses the built-in ones.
-    ASSERT_TRUE(run.StepUntil([&] { return run.InMatch() && Pylon::ServiceProvider::RemoteConfig()->FetchCompleted(); }))
-        << run.log();
+    ASSERT_TRUE(run.StepUntil([&] {
+      return run.InMatch() && Pylon::ServiceProvider::RemoteConfig()->FetchCompleted();
+    })) << run.log();
   }
   // The server cannot be reached this time; the device still holds what it last activated.
   GameRun again(folder, Play(0));
