@@ -151,7 +151,9 @@ int RunHeadless(const DesktopOptions& options) {
       if (level == firebase::kLogLevelError) std::fprintf(stderr, "[firebase error] %s\n", message.c_str());
     });
   }
-  auto answers = std::make_shared<sdk::ManualExecutor>();
+  // The SDKs' delays (a slow fetch, an ad's load) run on the World's real clock, which the fixed
+  // step moves on: a ten-minute fetch is as unanswered here as in a window.
+  auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
   DesktopOptions headless = options;
   headless.launch.executor = answers;
   LoadGame(world, headless);
@@ -168,7 +170,7 @@ int RunHeadless(const DesktopOptions& options) {
   const int frames = options.frames > 0 ? options.frames : (autoplay ? 60 * 60 * 60 * 10 : kHeadlessFrames);
   int i = 0;
   for (; i < frames && !world.quitRequested(); ++i) {
-    answers->RunAll();  // the SDKs answer between frames, as fast as the frames run
+    answers->RunAll();  // the SDKs answer between frames, once their delays have passed
     gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();
   }
@@ -178,6 +180,8 @@ int RunHeadless(const DesktopOptions& options) {
     world.log().RemoveSink(&problems);
     firebase::SetLogCallback(nullptr);
   }
+  // The stand-ins may keep the executor past the World; its clock must not read a World that is gone.
+  answers->SetClock(nullptr);
   engine::World::ClearCurrent();
   return 0;
 }
@@ -264,7 +268,7 @@ int RunDesktop(const DesktopOptions& options) {
   {
     engine::World world(*host, WorldSettings(options, host->dataPath()));
     host->ApplyScreenSettings(world.screenSettings());
-    auto answers = std::make_shared<sdk::ManualExecutor>();
+    auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
     DesktopOptions run = options;
     if (screenshot) run.launch.executor = answers;
     LoadGame(world, run);
@@ -277,6 +281,7 @@ int RunDesktop(const DesktopOptions& options) {
       Autoplayer::Start(world, play);
     }
     result = screenshot ? RunScreenshot(*host, world, run, *answers) : RunWindow(*host, world, options.frames);
+    answers->SetClock(nullptr);  // the executor may outlive the World its clock reads
     engine::World::ClearCurrent();
   }
   return result;

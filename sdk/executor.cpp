@@ -52,18 +52,41 @@ void ThreadExecutor::Run() {
   }
 }
 
-void ManualExecutor::Post(std::function<void()> fn) {
-  if (!fn) return;
+void ManualExecutor::SetClock(Clock clock) {
   std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(fn));
+  clock_ = std::move(clock);
+}
+
+double ManualExecutor::Now() const {
+  Clock clock;
+  {
+    std::lock_guard lock(mutex_);
+    clock = clock_;
+  }
+  // Read outside the lock: the clock is the owner's and may take its own.
+  return clock ? clock() : 0.0;
+}
+
+void ManualExecutor::Post(std::function<void()> fn) { PostAfter(std::chrono::milliseconds(0), std::move(fn)); }
+
+void ManualExecutor::PostAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
+  if (!fn) return;
+  const double now = Now();
+  std::lock_guard lock(mutex_);
+  const auto wait = std::max(delay, std::chrono::milliseconds(0));
+  const double due = clock_ ? now + static_cast<double>(wait.count()) / 1000.0 : 0.0;
+  auto at = std::upper_bound(queue_.begin(), queue_.end(), due,
+                             [](double time, const Work& work) { return time < work.due; });
+  queue_.insert(at, Work{due, std::move(fn)});
 }
 
 bool ManualExecutor::RunOne() {
+  const double now = Now();
   std::function<void()> fn;
   {
     std::lock_guard lock(mutex_);
-    if (queue_.empty()) return false;
-    fn = std::move(queue_.front());
+    if (queue_.empty() || (clock_ && queue_.front().due > now)) return false;
+    fn = std::move(queue_.front().fn);
     queue_.pop_front();
   }
   // Run outside the lock: the work may post more.

@@ -1,6 +1,7 @@
 // Executor: where an SDK stand-in runs its answers. The real SDKs call back from their own
 // threads; our stand-ins do the same through a ThreadExecutor in the application, and through a
-// ManualExecutor in tests so that every answer arrives exactly when the test asks for it.
+// ManualExecutor in headless runs and tests so that every answer arrives exactly when the owner
+// asks for it, and a delayed one no sooner than the owner's clock says it is due.
 //
 // Used by the Firebase, network, social and attribution stand-ins. The framework never assumes
 // the thread an answer comes on: it hands every answer to the main loop itself.
@@ -22,8 +23,8 @@ class Executor {
   virtual ~Executor() = default;
   // Queues fn to run on this executor's thread; never runs it inside the call.
   virtual void Post(std::function<void()> fn) = 0;
-  // Queues fn to run no sooner than `delay` from now. Executors without a clock (the manual one)
-  // ignore the delay: the test decides when work runs.
+  // Queues fn to run no sooner than `delay` from now. A manual executor without a clock ignores
+  // the delay: its owner decides when work runs.
   virtual void PostAfter(std::chrono::milliseconds delay, std::function<void()> fn) {
     (void)delay;
     Post(std::move(fn));
@@ -62,22 +63,46 @@ class ThreadExecutor final : public Executor {
   std::thread worker_;
 };
 
-// Keeps posted work until the owner runs it; for tests. Safe to post from any thread; runs on the
-// thread that calls RunOne / RunAll.
+// Keeps posted work until the owner runs it; for headless runs and tests. Safe to post from any
+// thread; runs on the thread that calls RunOne / RunAll.
+//
+// With a clock (a function answering seconds, e.g. the World's real time under a fixed step) a
+// delayed answer waits until that clock has passed its delay, so a ten-minute fetch stays
+// unanswered through a headless start-up just as it would on a device. Without one, delays are
+// ignored and everything posted is due at once. The clock is read on the posting thread and the
+// running thread, so it must be safe to read from both (a headless World posts and runs on one).
 class ManualExecutor final : public Executor {
  public:
-  // Queues fn until RunOne or RunAll.
+  using Clock = std::function<double()>;
+
+  ManualExecutor() = default;
+  explicit ManualExecutor(Clock clock) : clock_(std::move(clock)) {}
+
+  // Replaces the clock; work already queued keeps the due time it was given.
+  void SetClock(Clock clock);
+  // Queues fn until RunOne or RunAll; due now.
   void Post(std::function<void()> fn) override;
-  // Runs the oldest queued work; false when there was none.
+  // Queues fn, due once the clock has moved `delay` on (at once without a clock). Work due at the
+  // same time keeps its order of posting.
+  void PostAfter(std::chrono::milliseconds delay, std::function<void()> fn) override;
+  // Runs the oldest work that is due; false when none is.
   bool RunOne();
-  // Runs queued work, including work posted while running, until none is left; the count run.
+  // Runs due work, including work posted while running that is due, until none is left; the
+  // count run.
   std::size_t RunAll();
-  // How much work is waiting.
+  // How much work is waiting, due or not.
   std::size_t Pending() const;
 
  private:
+  double Now() const;
+
   mutable std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+  Clock clock_;  // guarded by mutex_
+  struct Work {
+    double due;  // seconds on clock_; 0 without a clock
+    std::function<void()> fn;
+  };
+  std::deque<Work> queue_;  // ordered by due time
 };
 
 }  // namespace sdk

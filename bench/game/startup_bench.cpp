@@ -16,7 +16,8 @@ void BM_StartToMainSceneFirstFrame(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     engine::testing::TestWorld tw;
-    auto answers = std::make_shared<sdk::ManualExecutor>();
+    // Clocked like a headless run: an answer with a delay waits for the World's real time.
+    auto answers = std::make_shared<sdk::ManualExecutor>([&tw] { return tw.world().time().realtime; });
     Pylon::LaunchOptions::Current().executor = answers;
     MainScene::Register(tw.world());
     tw.world().scenes().LoadScene(MainScene::kPreloaderIndex);
@@ -27,6 +28,7 @@ void BM_StartToMainSceneFirstFrame(benchmark::State& state) {
       ++frames;
     }
     tw.world().Step();  // the main scene's first frame
+    answers->SetClock(nullptr);  // the World's statics keep the executor until the World is gone
     benchmark::DoNotOptimize(frames);
   }
   state.counters["frames_to_main"] = frames;

@@ -40,7 +40,7 @@ class AnalyticsPayload {
   std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
   std::vector<Entry>::const_iterator end() const { return entries_.end(); }
 
-  // The text form the services receive: integers and decimals in shortest decimal form ("5",
+  // The text form Firebase receives: integers and decimals in shortest decimal form ("5",
   // "1.5"), bools as "True" / "False", text as it is.
   static std::string ToText(const AnalyticsValue& value);
   // Appends the text form of value to out without a temporary.

@@ -1,6 +1,8 @@
 #include "framework/services/analytics_provider.hpp"
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
@@ -30,6 +32,10 @@ struct AnalyticsServices {
 };
 
 AnalyticsServices& Services() { return engine::World::Require().Statics<AnalyticsServices>(); }
+
+// The engine's service takes the payload's pairs as they are; both sides name the same value type.
+static_assert(std::is_same_v<std::vector<AnalyticsPayload::Entry>,
+                             sdk::engine_analytics::EngineAnalyticsService::TypedParameters>);
 
 void RemoveBlanks(std::string_view name, std::string& out) {
   out.clear();
@@ -137,14 +143,14 @@ void AnalyticsProvider::SendEvent(std::string_view name, std::string_view payloa
 
 void AnalyticsProvider::DeliverEvent(std::string_view name, const AnalyticsPayload* payload) {
   RemoveBlanks(name, _cleanName);
-  // Both services take the same text parameters; build them once.
+  // Firebase takes text parameters; the engine's service the typed ones.
   if (payload) FillTextParams(*payload);
   if (FirebaseIsReady()) {
     LogWithFirebase(_cleanName, payload != nullptr);
   } else {
     _firebasePendingEvents.emplace_back(_cleanName, payload);
   }
-  RecordWithEngine(_cleanName, payload != nullptr);
+  RecordWithEngine(_cleanName, payload);
 }
 
 void AnalyticsProvider::FillTextParams(const AnalyticsPayload& payload) {
@@ -172,10 +178,10 @@ void AnalyticsProvider::LogWithFirebase(const std::string& name, bool withParams
   }
 }
 
-void AnalyticsProvider::RecordWithEngine(const std::string& name, bool withParams) {
+void AnalyticsProvider::RecordWithEngine(const std::string& name, const AnalyticsPayload* payload) {
   sdk::engine_analytics::EngineAnalyticsService& service = EngineAnalyticsOfWorld();
-  if (withParams) {
-    service.CustomEvent(name, _textParams);
+  if (payload) {
+    service.CustomEventTyped(name, payload->entries());
   } else {
     service.CustomEvent(name);
   }

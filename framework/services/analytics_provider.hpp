@@ -135,9 +135,10 @@ class AnalyticsProvider : public engine::Component {
   void LogSendEvent(std::string_view name, const AnalyticsPayload* payload);
   void DeliverEvent(std::string_view name, const AnalyticsPayload* payload);
   void SendToFirebase(const std::string& name, const AnalyticsPayload* payload);
-  // Hand the event to one service; with withParams, the parameters are those in _textParams.
+  // Hand the event to Firebase; with withParams, the parameters are those in _textParams.
   void LogWithFirebase(const std::string& name, bool withParams);
-  void RecordWithEngine(const std::string& name, bool withParams);
+  // Hand the event to the engine's service with its typed parameters (a flag stays a flag).
+  void RecordWithEngine(const std::string& name, const AnalyticsPayload* payload);
   // Fills _textParams with the text form of payload's pairs, in order.
   void FillTextParams(const AnalyticsPayload& payload);
   void ReplayFirebaseEvents();

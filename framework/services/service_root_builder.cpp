@@ -79,6 +79,8 @@ ServiceProvider* ServiceRootBuilder::Build(engine::World& world, const LaunchOpt
       engine::Log::Error("Unknown fetch outcome \"" + launch.fetchOutcome + "\"; using success");
     }
     remoteSettings.delay = std::chrono::milliseconds(std::max(0, launch.fetchDelayMs));
+    // The activated values are kept on the device, next to Firebase's other records.
+    if (files == nullptr || files == &engine::FileSystem::Disk()) remoteSettings.dataPath = world.dataPath();
     remoteConfig->remoteConfig->SetStandInSettings(remoteSettings);
   }
   remoteConfig->storage.hasKey = [](const std::string& key) { return StorageModule::HasKey(key); };

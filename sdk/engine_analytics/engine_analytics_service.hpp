@@ -3,17 +3,23 @@
 // device statistics, initialisation at start-up, limited user tracking, performance reporting).
 //
 // Events are recorded in the shared journal (analytics.jsonl in the data folder) marked
-// {"service":"engine"}. While the service is off, events are dropped, as the real service does.
+// {"service":"engine"}. Typed parameters keep their type in the line, as the real service keeps
+// it: {"won":true,"level":3,"ratio":0.25,"who":"red"}; text parameters are written as text.
+// While the service is off, events are dropped, as the real service does.
 // Names and parameters are checked against the real service's limits; a breach is a warning
 // through the warning sink and the event is still recorded, so the file shows what was tried.
 // One instance per game World (the framework keeps it); main loop only.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "sdk/event_journal.hpp"
 
@@ -25,6 +31,9 @@ enum class AnalyticsResult { Ok, AnalyticsDisabled, NotInitialized, InvalidData 
 class EngineAnalyticsService {
  public:
   using Parameters = EventJournal::Parameters;
+  // One parameter value with its type; the same alternatives the framework's payloads carry.
+  using Value = std::variant<std::int64_t, double, bool, std::string>;
+  using TypedParameters = std::vector<std::pair<std::string, Value>>;
 
   // The real service's limits on custom events.
   static constexpr std::size_t kMaxEventNameLength = 100;
@@ -40,6 +49,8 @@ class EngineAnalyticsService {
   AnalyticsResult CustomEvent(std::string_view name);
   // Records a custom event with its parameters, in the order given.
   AnalyticsResult CustomEvent(std::string_view name, const Parameters& params);
+  // Records a custom event with typed parameters, in the order given; each keeps its type.
+  AnalyticsResult CustomEventTyped(std::string_view name, const TypedParameters& params);
 
   // Turns the whole service on or off (on until told otherwise, as on a fresh install).
   void SetEnabled(bool enabled) { enabled_ = enabled; }
@@ -64,6 +75,8 @@ class EngineAnalyticsService {
   void Flush();
 
  private:
+  // Checks an event against the service's limits; Ok when it is to be recorded.
+  AnalyticsResult Check(std::string_view name, std::size_t count, std::size_t payloadBytes) const;
   AnalyticsResult Record(std::string_view name, const Parameters* params);
   void Warn(std::string_view message) const;
 

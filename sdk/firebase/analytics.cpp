@@ -62,26 +62,35 @@ void AppendValueText(std::string& out, const Variant& value) {
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-// Warns when `name` breaks the service's naming rules; `what` says whose name it is.
-void CheckName(std::string_view what, std::string_view name, std::size_t maxLength) {
+// Warns when `name` breaks the service's naming rules; `what` says whose name it is. True when
+// the name keeps every rule.
+bool CheckName(std::string_view what, std::string_view name, std::size_t maxLength) {
   const std::string quoted = std::string(what) + " \"" + std::string(name) + "\"";
   if (name.empty()) {
     LogMessage(kLogLevelWarning, "Analytics: " + std::string(what) + " is empty");
-    return;
+    return false;
   }
-  if (name.size() > maxLength)
+  bool kept = true;
+  if (name.size() > maxLength) {
     LogMessage(kLogLevelWarning,
                fmt::format("Analytics: {} is {} characters long; the service allows {}", quoted, name.size(), maxLength));
+    kept = false;
+  }
   bool valid = IsAsciiLetter(name.front());
   for (char c : name) valid = valid && IsNameChar(c);
-  if (!valid)
+  if (!valid) {
     LogMessage(kLogLevelWarning,
                "Analytics: " + quoted + " must start with a letter and hold only letters, digits and underscores");
+    kept = false;
+  }
   for (std::string_view prefix : {"firebase_", "google_", "ga_"}) {
-    if (name.starts_with(prefix))
+    if (name.starts_with(prefix)) {
       LogMessage(kLogLevelWarning,
                  "Analytics: " + quoted + " uses the reserved prefix \"" + std::string(prefix) + "\"");
+      kept = false;
+    }
   }
+  return kept;
 }
 
 // True when an event may be recorded now; warns about the one missing precondition.
@@ -174,7 +183,7 @@ void LogEvent(const char* name) { LogEvent(name, nullptr, 0); }
 void LogEvent(const char* name, const Parameter* parameters, std::size_t count) {
   const std::string_view nameText = name ? name : "";
   if (!parameters) count = 0;
-  CheckName("event name", nameText, kMaxEventNameLength);
+  const bool nameKept = CheckName("event name", nameText, kMaxEventNameLength);
   if (count > kMaxParameters)
     LogMessage(kLogLevelWarning, fmt::format("Analytics: event \"{}\" has {} parameters; the service allows {}",
                                              nameText, count, kMaxParameters));
@@ -188,6 +197,11 @@ void LogEvent(const char* name, const Parameter* parameters, std::size_t count) 
                              paramName, nameText, value.string_value().size(), kMaxParameterTextLength));
   }
 
+  // The service refuses an event whose name breaks its rules, so it never reaches the record.
+  if (!nameKept) {
+    LogMessage(kLogLevelWarning, "Analytics: event \"" + std::string(nameText) + "\" is dropped");
+    return;
+  }
   State& s = state();
   std::lock_guard lock(s.mutex);
   if (!CanRecord(s)) return;

@@ -9,9 +9,12 @@
 // the engine-analytics and attribution stand-ins. They are kept in memory and written when Flush()
 // is called (the framework does it once per frame and on pause and quit), when 64 KiB have piled
 // up, and on Terminate, so logging an event costs no system call; a file that cannot be written is
-// an error once and its lines stay pending for the next try. Names and values are checked against the real service's limits; a breach
-// is a warning through firebase::SetLogCallback and the event is still recorded, so the file shows
-// what the game tried to send. Process-wide, like the real SDK; safe to call from any thread.
+// an error once and its lines stay pending for the next try. Names and values are checked against
+// the real service's limits; a breach is a warning through firebase::SetLogCallback. An event whose
+// name breaks the naming rules (too long, a character other than letters, digits and underscores,
+// a reserved prefix) is dropped as the real service drops it; other breaches are still recorded,
+// so the file shows what the game tried to send. Process-wide, like the real SDK; safe to call
+// from any thread.
 #pragma once
 
 #include <cstddef>

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/posix_files.hpp"
+
 namespace firebase::remote_config {
 
 struct RemoteConfig::Shared {
@@ -21,6 +23,12 @@ struct RemoteConfig::Shared {
   bool hasFetched = false;  // values fetched and not yet activated
   std::map<std::string, std::string, std::less<>> fetched;
   std::map<std::string, std::string, std::less<>> active;
+
+  // Moves the fetched values into the active ones and keeps them in the data folder; false when
+  // nothing was fetched. Mutex held.
+  bool ActivateFetched();
+  // Reads the values last activated in the data folder into the active ones. Mutex held.
+  void LoadActivated();
 };
 
 namespace {
@@ -60,7 +68,39 @@ std::optional<std::map<std::string, std::string, std::less<>>> ReadValues(const 
   return values;
 }
 
+std::string ActivatedValuesPath(const std::string& dataPath) {
+  return dataPath.empty() ? std::string() : (std::filesystem::path(dataPath) / kActivatedValuesFile).string();
+}
+
+// Keeps the values just activated in the data folder. Called with the shared mutex held, so two
+// activations write in the order they took effect.
+void StoreActivated(const std::string& dataPath, const std::map<std::string, std::string, std::less<>>& values) {
+  const std::string path = ActivatedValuesPath(dataPath);
+  if (path.empty()) return;
+  nlohmann::json json = nlohmann::json::object();
+  for (const auto& [key, value] : values) json[key] = value;
+  if (!base::PosixFiles::ReplaceFile(path, json.dump(2) + "\n"))
+    LogMessage(kLogLevelError, "RemoteConfig: cannot keep the activated values in " + path);
+}
+
 }  // namespace
+
+bool RemoteConfig::Shared::ActivateFetched() {
+  if (!hasFetched) return false;
+  active = std::move(fetched);
+  fetched.clear();
+  hasFetched = false;
+  StoreActivated(settings.dataPath, active);
+  return true;
+}
+
+void RemoteConfig::Shared::LoadActivated() {
+  const std::string path = ActivatedValuesPath(settings.dataPath);
+  if (path.empty() || !base::PosixFiles::Exists(path)) return;  // nothing activated there yet
+  // A kept file that cannot be read leaves the values as they are; ReadValues says why.
+  if (std::optional<std::map<std::string, std::string, std::less<>>> values = ReadValues(path))
+    active = std::move(*values);
+}
 
 std::string ResolveValuesPath(const std::string& commandLinePath, const std::string& dataPath) {
   if (!commandLinePath.empty()) return commandLinePath;
@@ -85,7 +125,9 @@ RemoteConfig::~RemoteConfig() {
 
 void RemoteConfig::SetStandInSettings(StandInSettings settings) {
   std::lock_guard lock(shared_->mutex);
+  const bool newFolder = settings.dataPath != shared_->settings.dataPath;
   shared_->settings = std::move(settings);
+  if (newFolder) shared_->LoadActivated();
 }
 
 Future<void> RemoteConfig::Fetch(uint64_t cacheExpirationSeconds) {
@@ -147,12 +189,7 @@ Future<bool> RemoteConfig::Activate() {
   bool activated = false;
   {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->hasFetched) {
-      shared_->active = std::move(shared_->fetched);
-      shared_->fetched.clear();
-      shared_->hasFetched = false;
-      activated = true;
-    }
+    activated = shared_->ActivateFetched();
   }
   FutureHandle<bool> handle;
   handle.Complete(activated);
@@ -170,12 +207,7 @@ Future<bool> RemoteConfig::FetchAndActivate() {
     bool activated = false;
     {
       std::lock_guard lock(shared->mutex);
-      if (shared->hasFetched) {
-        shared->active = std::move(shared->fetched);
-        shared->fetched.clear();
-        shared->hasFetched = false;
-        activated = true;
-      }
+      activated = shared->ActivateFetched();
     }
     handle.Complete(activated);
   });

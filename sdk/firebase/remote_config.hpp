@@ -7,6 +7,11 @@
 // throttled, error and pending paths can each be tried by hand. Fetches answer through the app's
 // executor. Activation takes effect inside Activate(), so a value read right after it is the new
 // one; its future is already complete.
+//
+// As on a device, the last activated values are kept: given a data folder, every activation
+// writes them to remote_config_activated.json there (replaced in one step, so a cut leaves the old
+// values or the new), and setting the folder loads them back. A run whose fetch fails still reads
+// the values the previous run activated.
 #pragma once
 
 #include <chrono>
@@ -40,7 +45,11 @@ struct StandInSettings {
   FetchOutcome outcome = FetchOutcome::kSuccess;
   std::chrono::milliseconds delay{0};         // how long a fetch takes
   std::chrono::milliseconds throttle{60000};  // how long a throttled answer refuses further fetches
+  std::string dataPath{};                     // folder the activated values are kept in; empty: memory only
 };
+
+// The file in the data folder that keeps the last activated values.
+inline constexpr const char* kActivatedValuesFile = "remote_config_activated.json";
 
 // The values file to use: `commandLinePath` when given, else remote_config.json in `dataPath`
 // when that file exists, else empty (no remote values).
@@ -54,7 +63,8 @@ class RemoteConfig {
   RemoteConfig(const RemoteConfig&) = delete;
   RemoteConfig& operator=(const RemoteConfig&) = delete;
 
-  // Replaces the stand-in's settings; fetches already started keep the old ones.
+  // Replaces the stand-in's settings; fetches already started keep the old ones. A data folder
+  // other than the one before loads the values last activated there, when it holds any.
   void SetStandInSettings(StandInSettings settings);
 
   // Fetches the remote values without activating them. Values fetched successfully less than

@@ -20,6 +20,9 @@
 #include "sdk/attribution/attribution_instance.hpp"
 #include "sdk/attribution/attribution_sdk.hpp"
 #include "sdk/engine_analytics/engine_analytics_service.hpp"
+#include "sdk/executor.hpp"
+#include "sdk/firebase/analytics.hpp"
+#include "sdk/firebase/app.hpp"
 #include "sdk/network/network.hpp"
 #include "tests/framework/scratch_folder.hpp"
 
@@ -105,7 +108,8 @@ class AnalyticsProviderTest : public ::testing::Test {
       if (doc["service"] != service) continue;
       std::string text = doc.contains("name") ? doc["name"].get<std::string>() : "(" + doc["note"].get<std::string>() + ")";
       if (doc.contains("params")) {
-        for (const auto& [key, value] : doc["params"].items()) text += " " + key + "=" + value.get<std::string>();
+        for (const auto& [key, value] : doc["params"].items())
+          text += " " + key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
       }
       out.push_back(text);
     }
@@ -206,6 +210,35 @@ TEST_F(AnalyticsProviderTest, SinglePairFormRemovesBlanksAndSendsValuesAsText) {
   }
   provider->SendEvent("map form too", AnalyticsPayload{{"k", int64_t{1}}});
   EXPECT_EQ(firebase.events.back(), "mapformtoo k=1");
+}
+
+TEST_F(AnalyticsProviderTest, TheEngineServiceGetsTypedValuesWhileFirebaseGetsText) {
+  provider->SendEvent("level_victory", AnalyticsPayload{{"won", true}, {"level", int64_t{3}}, {"coins", 1.5},
+                                                        {"who", std::string("red")}});
+  EXPECT_EQ(firebase.events, (Events{"level_victory won=True level=3 coins=1.5 who=red"}));
+  const std::string text = FileText();
+  EXPECT_NE(text.find(R"("service":"engine","name":"level_victory","params":{"won":true,"level":3,"coins":1.5,"who":"red"})"),
+            std::string::npos)
+      << text;
+}
+
+// With the real Firebase door: a name Firebase refuses is dropped there alone; the engine's
+// service and the attribution service still record it.
+TEST_F(AnalyticsProviderTest, AnEventNameFirebaseRefusesStillReachesTheOtherServices) {
+  auto app = firebase::App::Create({}, {std::make_shared<sdk::ManualExecutor>()});
+  firebase::analytics::Initialize(*app);
+  firebase::analytics::SetDataPath(folder);
+  provider->SetFirebaseGateway(std::make_unique<Pylon::FirebaseAnalyticsGateway>());
+  provider->SetWasTenjinFirstInitialization(true);
+  provider->ActivateTenjin(false);
+
+  provider->SendEvent("rv:shown", AnalyticsPayload{{"level", int64_t{2}}});
+  provider->SendEvent("rv_shown");
+  provider->SendEventToTenjin("rv:shown");
+  EXPECT_EQ(Records("firebase"), (Events{"rv_shown"}));
+  EXPECT_EQ(Records("engine"), (Events{"rv:shown level=2", "rv_shown"}));
+  EXPECT_EQ(Records("attribution"), (Events{"(connect)", "rv:shown"}));
+  firebase::analytics::Terminate();
 }
 
 TEST_F(AnalyticsProviderTest, HeldEventKeepsThePayloadItWasSentWith) {

@@ -20,13 +20,17 @@
 #include "engine/text.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
+#include "framework/ads/admob_manager.hpp"
 #include "framework/services/launch_options.hpp"
+#include "framework/services/remote_config_provider.hpp"
+#include "framework/services/service_provider.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
 #include "sdk/executor.hpp"
+#include "sdk/firebase/remote_config.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace {
@@ -162,6 +166,26 @@ TEST_F(GameLoopTest, AVictoryCreditsTheRewardAndTheReloadedSceneShowsTheNextLeve
   ASSERT_TRUE(again.StepUntil([&] { return again.InMatch(); }));
   EXPECT_EQ(again.LevelText(), "Level 2");
   EXPECT_EQ(engine::Prefs::GetInt("Coin"), 100);
+}
+
+TEST_F(GameLoopTest, AdUnitsActivatedInOneRunReachTheNextRunsStartUpWhenItsFetchFails) {
+  {
+    std::ofstream(folder + "/remote_config.json") << R"({"rvAndroid": "ca-app-pub-kept/1"})";
+    GameRun run(folder, Play(0));
+    // Start-up hands the ads their units before this run's fetch answers: they come from the
+    // values an earlier run activated, so this first run still uses the built-in ones.
+    ASSERT_TRUE(run.StepUntil([&] {
+      return run.InMatch() && Pylon::ServiceProvider::RemoteConfig()->FetchCompleted();
+    })) << run.log();
+  }
+  // The server cannot be reached this time; the device still holds what it last activated.
+  GameRun again(folder, Play(0));
+  Pylon::LaunchOptions::Current().fetchOutcome = "error";
+  ASSERT_TRUE(again.StepUntil([&] { return again.InMatch(); })) << again.log();
+  auto* remote = static_cast<Pylon::RemoteConfigProvider*>(Pylon::ServiceProvider::RemoteConfig());
+  ASSERT_NE(remote->remoteConfig, nullptr);
+  EXPECT_EQ(remote->remoteConfig->GetInfo().last_fetch_status, firebase::remote_config::kLastFetchStatusFailure);
+  EXPECT_EQ(Pylon::AdmobManager::Current().RvAdunit, "ca-app-pub-kept/1");
 }
 
 TEST_F(GameLoopTest, ADefeatPaysTheConsolationAndReplaysTheLevel) {

@@ -16,10 +16,12 @@
 #include "framework/ads/admob_manager.hpp"
 #include "framework/ads/ads_provider_admob.hpp"
 #include "framework/services/firebase_initializer.hpp"
+#include "framework/services/launch_options.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/remote_config_provider.hpp"
 #include "framework/services/service_provider.hpp"
 #include "game/scenes/main_scene.hpp"
+#include "sdk/executor.hpp"
 #include "sdk/firebase/remote_config.hpp"
 
 namespace {
@@ -99,6 +101,32 @@ TEST_F(PreloaderSceneTest, WithAFetchThatNeverAnswersTheMainSceneStartsAtFiveSec
   EXPECT_FALSE(remote->FetchCompleted());
   ASSERT_FALSE(progress.empty());
   EXPECT_LE(*std::max_element(progress.begin(), progress.end()), 1.0f);
+}
+
+// A headless run answers through a manual executor drained between frames and clocked by the
+// World's real time: a long fetch delay stays unanswered, and the preloader lets the main scene
+// in at 5 s of real time, as it would in a window.
+TEST(PreloaderSceneHeadlessTest, ALongFetchDelayStaysUnansweredAndTheMainSceneStartsAtFiveSeconds) {
+  TestWorld tw;
+  auto answers = std::make_shared<sdk::ManualExecutor>([&tw] { return tw.world().time().realtime; });
+  Pylon::LaunchOptions& launch = Pylon::LaunchOptions::Current();
+  launch.executor = answers;
+  launch.fetchDelayMs = 10 * 60 * 1000;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kPreloaderIndex);
+  const bool reached = tw.StepUntil(
+      [&] {
+        answers->RunAll();
+        return engine::SceneManager::GetActiveScene().buildIndex == MainScene::kMainIndex;
+      },
+      1200);
+  ASSERT_TRUE(reached);
+  const double activeAt = engine::Time::realtimeSinceStartup();
+  EXPECT_GE(activeAt, Pylon::ServiceProvider::FETCH_COMPLETE_TIMEOUT);
+  EXPECT_LT(activeAt, Pylon::ServiceProvider::FETCH_COMPLETE_TIMEOUT + 0.5);
+  EXPECT_FALSE(Pylon::ServiceProvider::RemoteConfig()->FetchCompleted());
+  EXPECT_GE(answers->Pending(), 1u) << "the fetch's answer is still waiting for its ten minutes";
+  answers->SetClock(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -49,6 +50,20 @@ TEST_F(EngineAnalyticsServiceTest, DropsEventsWhileSwitchedOff) {
   service.SetEnabled(true);
   service.CustomEvent("again");
   EXPECT_EQ(Names(), (std::vector<std::string>{"on", "again"}));
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(EngineAnalyticsServiceTest, TypedParametersKeepTheirTypeInTheLine) {
+  const EngineAnalyticsService::TypedParameters params = {
+      {"won", true}, {"lost", false}, {"level", std::int64_t{3}}, {"ratio", 0.25},
+      {"who", std::string("red \"corner\"")}, {"broken", std::numeric_limits<double>::infinity()}};
+  EXPECT_EQ(service.CustomEventTyped("level_victory", params), AnalyticsResult::Ok);
+  service.Flush();
+  std::ifstream in(folder + "/analytics.jsonl");
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line.substr(line.find(',')),
+            R"(,"service":"engine","name":"level_victory","params":{"won":true,"lost":false,"level":3,"ratio":0.25,"who":"red \"corner\"","broken":null}})");
   EXPECT_TRUE(warnings.empty());
 }
 

@@ -165,37 +165,47 @@ TEST_F(FirebaseAnalyticsTest, KeepsEarlierLinesAndDropsEventsWhileCollectionIsOf
   EXPECT_EQ(firebase::analytics::GetUserProperty("custom_first_open_time"), "1766468097");
 }
 
-TEST_F(FirebaseAnalyticsTest, WarnsWhenANameOrParameterBreaksTheServiceLimitsButStillRecordsIt) {
+TEST_F(FirebaseAnalyticsTest, WarnsWhenANameOrParameterBreaksTheServiceLimitsAndDropsBadlyNamedEvents) {
   using firebase::analytics::Parameter;
   struct Case {
     const char* label;
     std::string name;
     std::vector<Parameter> params;
     std::string warning;
+    bool recorded;  // the service drops an event whose own name breaks its rules
   };
   const std::string longText(101, 'x');
   std::vector<Parameter> tooMany(26, Parameter{"p", int64_t{1}});
   const std::vector<Case> cases = {
-      {"blank in name", "a b", {}, "Analytics: event name \"a b\" must start with a letter and hold only letters, digits and underscores"},
-      {"leading digit", "1st_win", {}, "Analytics: event name \"1st_win\" must start with a letter and hold only letters, digits and underscores"},
-      {"name too long", std::string(41, 'e'), {}, "Analytics: event name \"" + std::string(41, 'e') + "\" is 41 characters long; the service allows 40"},
-      {"reserved prefix", "firebase_thing", {}, "Analytics: event name \"firebase_thing\" uses the reserved prefix \"firebase_\""},
-      {"too many parameters", "many", tooMany, "Analytics: event \"many\" has 26 parameters; the service allows 25"},
-      {"bad parameter name", "ok", {{"bad-name", int64_t{1}}}, "Analytics: parameter name \"bad-name\" must start with a letter and hold only letters, digits and underscores"},
-      {"text too long", "ok", {{"text", longText}}, "Analytics: parameter \"text\" of event \"ok\" has a text of 101 characters; the service allows 100"},
+      {"blank in name", "a b", {}, "Analytics: event name \"a b\" must start with a letter and hold only letters, digits and underscores", false},
+      {"colon in name", "ad:shown", {}, "Analytics: event name \"ad:shown\" must start with a letter and hold only letters, digits and underscores", false},
+      {"leading digit", "1st_win", {}, "Analytics: event name \"1st_win\" must start with a letter and hold only letters, digits and underscores", false},
+      {"name too long", std::string(41, 'e'), {}, "Analytics: event name \"" + std::string(41, 'e') + "\" is 41 characters long; the service allows 40", false},
+      {"reserved prefix", "firebase_thing", {}, "Analytics: event name \"firebase_thing\" uses the reserved prefix \"firebase_\"", false},
+      {"too many parameters", "many", tooMany, "Analytics: event \"many\" has 26 parameters; the service allows 25", true},
+      {"bad parameter name", "ok", {{"bad-name", int64_t{1}}}, "Analytics: parameter name \"bad-name\" must start with a letter and hold only letters, digits and underscores", true},
+      {"text too long", "ok", {{"text", longText}}, "Analytics: parameter \"text\" of event \"ok\" has a text of 101 characters; the service allows 100", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     log.warnings.clear();
+    const std::size_t before = Lines().size();
     firebase::analytics::LogEvent(c.name.c_str(), c.params.data(), c.params.size());
     ASSERT_FALSE(log.warnings.empty());
     EXPECT_EQ(log.warnings.front(), c.warning);
+    const std::vector<nlohmann::json> lines = Lines();
+    ASSERT_EQ(lines.size(), before + (c.recorded ? 1 : 0));
+    if (c.recorded) {
+      EXPECT_EQ(lines.back()["name"], c.name);
+    } else {
+      EXPECT_EQ(log.warnings.back(), "Analytics: event \"" + c.name + "\" is dropped");
+    }
   }
   // A name exactly at the limit is fine.
   log.warnings.clear();
   firebase::analytics::LogEvent(std::string(40, 'e').c_str());
   EXPECT_TRUE(log.warnings.empty());
-  EXPECT_EQ(Lines().size(), cases.size() + 1);
+  EXPECT_EQ(Lines().back()["name"], std::string(40, 'e'));
 }
 
 TEST(FirebaseAnalytics, DropsEventsBeforeInitializeWithAWarning) {
@@ -298,6 +308,42 @@ TEST_F(FirebaseRemoteConfigTest, ReportsABrokenValuesFileAsAFailedFetch) {
   executor->RunAll();
   EXPECT_EQ(config->GetInfo().last_fetch_failure_reason, firebase::remote_config::kFetchFailureReasonError);
   EXPECT_EQ(log.errors, (std::vector<std::string>{"RemoteConfig: " + (dir.path() / "broken.json").string() +
+                                                  " is not a JSON object of key/value pairs"}));
+}
+
+TEST_F(FirebaseRemoteConfigTest, TheLastActivatedValuesOutliveTheAppAndAnswerAfterAFailedFetch) {
+  using namespace firebase::remote_config;
+  const std::string file = (dir.path() / "remote_config.json").string();
+  const std::string folder = dir.path().string();
+  {
+    auto first = firebase::App::Create({}, {executor});
+    RemoteConfig* rc = RemoteConfig::GetInstance(first.get());
+    rc->SetStandInSettings({file, FetchOutcome::kSuccess, {}, std::chrono::milliseconds(60000), folder});
+    rc->FetchAndActivate();
+    executor->RunAll();
+    ASSERT_EQ(rc->GetString("score_inc1"), "150");
+  }
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir.path() / kActivatedValuesFile));
+
+  // The next run's fetch fails: what the last one activated is what it reads.
+  auto second = firebase::App::Create({}, {executor});
+  RemoteConfig* rc = RemoteConfig::GetInstance(second.get());
+  rc->SetStandInSettings({file, FetchOutcome::kError, {}, std::chrono::milliseconds(60000), folder});
+  EXPECT_EQ(rc->GetString("score_inc1"), "150");
+  rc->FetchAndActivate();
+  executor->RunAll();
+  EXPECT_EQ(rc->GetInfo().last_fetch_status, kLastFetchStatusFailure);
+  EXPECT_EQ(rc->GetString("score_inc1"), "150");
+  EXPECT_EQ(rc->GetString("cheat_button"), "0");
+  EXPECT_TRUE(log.errors.empty());
+}
+
+TEST_F(FirebaseRemoteConfigTest, ABrokenKeptFileIsAnErrorAndNoValues) {
+  using namespace firebase::remote_config;
+  dir.Write(kActivatedValuesFile, "{ torn");
+  config->SetStandInSettings({"", FetchOutcome::kError, {}, std::chrono::milliseconds(60000), dir.path().string()});
+  EXPECT_EQ(config->GetString("score_inc1"), "");
+  EXPECT_EQ(log.errors, (std::vector<std::string>{"RemoteConfig: " + (dir.path() / kActivatedValuesFile).string() +
                                                   " is not a JSON object of key/value pairs"}));
 }
 
