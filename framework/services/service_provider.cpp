@@ -290,7 +290,8 @@ void ServiceProvider::SetUserProperties() {
   AnalyticsProvider* analytics = _analytics.Get();
   // The time is the first start's even when Firebase only comes at a later one; it is marked sent
   // only once Firebase took it, since a property set without Firebase goes nowhere.
-  const bool firebaseReady = analytics && analytics->FirebaseIsReady();
+  const BaseFirebaseInitializer* initializer = _firebaseInitializer.Get();
+  const bool firebaseReady = analytics && initializer && initializer->FirebaseIsReady();
   if (StorageModule::HasKey(FirstOpenTimeKey)) {
     if (!firebaseReady || !StorageModule::GetValue<bool>(FirstOpenTimeUnsentKey, false)) return;
     analytics->SetUserProperty(FirstOpenTimeKey,
