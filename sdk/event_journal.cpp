@@ -1,6 +1,7 @@
 #include "sdk/event_journal.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,7 +46,10 @@ std::shared_ptr<EventJournal> EventJournal::ForDataPath(const std::string& dataP
   return journal;
 }
 
-EventJournal::EventJournal(std::string filePath) : path_(std::move(filePath)) { pending_.reserve(kAutoFlushBytes); }
+EventJournal::EventJournal(std::string filePath, std::size_t rotateBytes)
+    : path_(std::move(filePath)), rotateBytes_(rotateBytes) {
+  pending_.reserve(kAutoFlushBytes);
+}
 
 EventJournal::~EventJournal() {
   std::lock_guard lock(mutex_);
@@ -130,27 +134,60 @@ std::optional<std::string> EventJournal::FlushLocked() {
     lastFlushFailed_ = true;
     return why;
   };
-  if (fd_ < 0) {
-    std::error_code ignored;
-    std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    // O_APPEND makes each write land at the end even when another writer shares the file.
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd_ < 0) return fail(fmt::format("cannot open {}: {}", path_, std::strerror(errno)));
-  }
+  if (fd_ < 0 && !OpenLocked()) return fail(fmt::format("cannot open {}: {}", path_, std::strerror(errno)));
+  RotateIfFullLocked();
+  if (fd_ < 0) return fail(fmt::format("cannot open {}: {}", path_, std::strerror(errno)));
   std::size_t written = 0;
   while (written < pending_.size()) {
     ssize_t n = ::write(fd_, pending_.data() + written, pending_.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
+      // The rest of a line cut here stays pending and completes it at the next write.
+      if (written > 0) midLine_ = pending_[written - 1] != '\n';
       pending_.erase(0, written);
       return fail(fmt::format("cannot write {}: {}", path_, std::strerror(errno)));
     }
     written += static_cast<std::size_t>(n);
   }
   pending_.clear();
+  midLine_ = false;
   lastFlushFailed_ = false;
   return std::nullopt;
+}
+
+bool EventJournal::OpenLocked() {
+  std::error_code ignored;
+  std::filesystem::path parent = std::filesystem::path(path_).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  // O_APPEND makes each write land at the end even when another writer shares the file. O_RDWR
+  // only so the last byte can be looked at.
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  // An earlier run cut off mid-line (full disk, killed) left a line without its end; our first
+  // line would be glued to it and both would be lost to a reader.
+  struct stat info {};
+  char last = '\n';
+  if (::fstat(fd_, &info) == 0 && info.st_size > 0 && ::pread(fd_, &last, 1, info.st_size - 1) == 1 &&
+      last != '\n') {
+    pending_.insert(pending_.begin(), '\n');
+  }
+  return true;
+}
+
+void EventJournal::RotateIfFullLocked() {
+  // Never between the halves of a line cut by a failed write: the new file would start with a tail.
+  if (midLine_) return;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || info.st_size <= 0) return;
+  if (static_cast<std::size_t>(info.st_size) + pending_.size() <= rotateBytes_) return;
+  const std::string previous = path_ + ".1";
+  // rename replaces the older previous file in one step; if it fails we keep appending rather
+  // than lose lines, and try again at the next write.
+  if (::rename(path_.c_str(), previous.c_str()) != 0) return;
+  ::close(fd_);
+  fd_ = -1;
+  // A fresh file: nothing torn to end. If it cannot be opened now the lines stay pending.
+  (void)OpenLocked();
 }
 
 }  // namespace sdk

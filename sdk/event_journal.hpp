@@ -10,6 +10,11 @@
 // an event costs no system call. One journal per file in the process (ForDataPath), so services
 // sharing a file never interleave half lines and their lines reach the file in the order they were
 // recorded. Thread-safe.
+//
+// The file survives what a phone does to it: a last line torn by a full disk or a killed process
+// is ended when the file is opened, so the next line starts on its own; and past kRotateBytes the
+// file is renamed to analytics.jsonl.1 (replacing the one before) and a new one is begun, so at
+// most two files are ever kept.
 #pragma once
 
 #include <cstddef>
@@ -34,11 +39,14 @@ class EventJournal {
   static constexpr std::size_t kAutoFlushBytes = 64 * 1024;
   // Pending bytes kept while the file cannot be written; older lines are dropped past this.
   static constexpr std::size_t kMaxPendingBytes = 4 * 1024 * 1024;
+  // Size past which the file is moved aside to "<file>.1" before the next write.
+  static constexpr std::size_t kRotateBytes = 1024 * 1024;
 
   // The journal of <dataPath>/analytics.jsonl, shared by everyone asking for the same folder.
   static std::shared_ptr<EventJournal> ForDataPath(const std::string& dataPath);
 
-  explicit EventJournal(std::string filePath);
+  // rotateBytes: the size limit of the file (kRotateBytes for the shared journals).
+  explicit EventJournal(std::string filePath, std::size_t rotateBytes = kRotateBytes);
   ~EventJournal();
   EventJournal(const EventJournal&) = delete;
   EventJournal& operator=(const EventJournal&) = delete;
@@ -65,12 +73,18 @@ class EventJournal {
   // Closes the line and writes when enough has piled up. Mutex held.
   void EndLineLocked();
   std::optional<std::string> FlushLocked();
+  // Opens the file for appending and ends a torn last line; false with errno set when it cannot.
+  bool OpenLocked();
+  // Moves a full file aside and opens a fresh one; a failed rename keeps appending to the old one.
+  void RotateIfFullLocked();
 
   mutable std::mutex mutex_;
   std::string path_;
+  std::size_t rotateBytes_;
   std::string pending_;
   int fd_ = -1;
   bool lastFlushFailed_ = false;
+  bool midLine_ = false;  // the file ends inside a line whose rest is still pending
 };
 
 }  // namespace sdk

@@ -123,7 +123,16 @@ void RemoteConfigProvider::CompleteFetch(const firebase::remote_config::ConfigIn
     return;
   }
   if (!storage.hasKey(FIRST_OPEN_FOR_AB)) {
-    if (success) AnalyticsSink::Send(FIRST_OPEN_FOR_AB);
+    if (success) {
+      // Without Firebase the event would only be held until the run ends and then lost; marked
+      // done it would never go out. Neither now: a later start with Firebase sends it.
+      if (firebaseReady && !firebaseReady()) {
+        engine::Log::Warning("RemoteConfigProvider: Firebase is not ready; \"first_open_for_ab\" waits for a later start",
+                             this);
+        return;
+      }
+      AnalyticsSink::Send(FIRST_OPEN_FOR_AB);
+    }
     storage.setBool(FIRST_OPEN_FOR_AB, true);
   }
 }

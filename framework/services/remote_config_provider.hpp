@@ -5,7 +5,7 @@
 // falls back to the built-in table; an empty remote value never overrides a default.
 //
 // A component on the service root's object, chosen instead of the base provider by the root's
-// builder, which also sets `remoteConfig` and `storage`. The fetch answers on the Firebase
+// builder, which also sets `remoteConfig`, `storage` and `firebaseReady`. The fetch answers on the Firebase
 // executor's thread; the answer is posted to the main loop before any of our handling runs, so
 // everything here happens on the main loop.
 #pragma once
@@ -37,6 +37,10 @@ class RemoteConfigProvider : public BaseRemoteConfigProvider {
   firebase::remote_config::RemoteConfig* remoteConfig = nullptr;
   // The save-file access for the first-open record.
   Storage storage;
+  // Whether events reach Firebase in this run (set by the root's builder). "first_open_for_ab" is
+  // recorded as done only once it went out: after a failed Firebase start it waits for a later
+  // start that has Firebase. Unset counts as ready.
+  std::function<bool()> firebaseReady;
 
   // The remote value when it is not empty, else the built-in one; nothing (with an error line)
   // when the key is in neither.

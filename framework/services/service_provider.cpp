@@ -24,6 +24,8 @@ constexpr const char* TenjinGdprConsentGrantedKey = "gdpr_can_send_tenjin";
 constexpr const char* AnalyticsGdprConsentGrantedKey = "gdpr_can_send_analytics";
 constexpr const char* AdsGdprConsentGrantedKey = "gdpr_can_atribute_ads";
 constexpr const char* FirstOpenTimeKey = "custom_first_open_time";
+// Set while the stored first-open time has not reached Firebase (a start without Firebase).
+constexpr const char* FirstOpenTimeUnsentKey = "custom_first_open_time_unsent";
 
 // A remote parameter, or `fallback` when it is missing or empty.
 std::string ParameterOr(BaseRemoteConfigProvider* remote, const char* key, const std::string& fallback) {
@@ -285,11 +287,26 @@ void ServiceProvider::UnblockPreloader() {
 }
 
 void ServiceProvider::SetUserProperties() {
-  if (StorageModule::HasKey(FirstOpenTimeKey)) return;
+  AnalyticsProvider* analytics = _analytics.Get();
+  // The time is the first start's even when Firebase only comes at a later one; it is marked sent
+  // only once Firebase took it, since a property set without Firebase goes nowhere.
+  const BaseFirebaseInitializer* initializer = _firebaseInitializer.Get();
+  const bool firebaseReady = analytics && initializer && initializer->FirebaseIsReady();
+  if (StorageModule::HasKey(FirstOpenTimeKey)) {
+    if (!firebaseReady || !StorageModule::GetValue<bool>(FirstOpenTimeUnsentKey, false)) return;
+    analytics->SetUserProperty(FirstOpenTimeKey,
+                               std::to_string(StorageModule::GetValue<std::int64_t>(FirstOpenTimeKey)));
+    StorageModule::SetValue(FirstOpenTimeUnsentKey, false);
+    return;
+  }
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   StorageModule::SetValue(FirstOpenTimeKey, now);
-  if (AnalyticsProvider* analytics = _analytics.Get()) analytics->SetUserProperty(FirstOpenTimeKey, std::to_string(now));
+  if (firebaseReady) {
+    analytics->SetUserProperty(FirstOpenTimeKey, std::to_string(now));
+  } else {
+    StorageModule::SetValue(FirstOpenTimeUnsentKey, true);
+  }
 }
 
 engine::Routine ServiceProvider::PreloaderUnblockTimer() {

@@ -99,6 +99,8 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   void AddServicesLoadingProgress(float value);
   void OnFirebaseInitializationFinished(bool success);
   void OnFetchComplete();
+  // The first start stores "custom_first_open_time" and hands it to Firebase as a user property;
+  // a start without Firebase keeps it marked unsent for the next start that has Firebase.
   void SetUserProperties();
   void UnblockPreloader();
   // The services brought up one after the other, across frames.

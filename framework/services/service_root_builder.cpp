@@ -9,6 +9,7 @@
 #include "engine/component.hpp"
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
+#include "engine/ref.hpp"
 #include "framework/ads/admob_manager.hpp"
 #include "framework/ads/ads_provider_admob.hpp"
 #include "framework/services/analytics_provider.hpp"
@@ -86,6 +87,11 @@ ServiceProvider* ServiceRootBuilder::Build(engine::World& world, const LaunchOpt
   remoteConfig->storage.hasKey = [](const std::string& key) { return StorageModule::HasKey(key); };
   remoteConfig->storage.setBool = [](const std::string& key, bool value) {
     StorageModule::SetValue(key, value);
+  };
+  engine::Ref<FirebaseInitializer> initializer(firebaseInitializer);
+  remoteConfig->firebaseReady = [initializer] {
+    const FirebaseInitializer* firebase = initializer.Get();
+    return firebase && firebase->FirebaseIsReady();
   };
   auto* gameServices = services->AddComponent<GameServicesProvider>();
   gameServices->_settings = GameServicesSettings::Load();

@@ -126,7 +126,27 @@ void StorageModule::SetCloudSyncRequest(std::function<void(bool force)> request)
   engine::World::Require().Statics<CloudSync>().request = std::move(request);
 }
 
-bool StorageModule::Sync() { return !_file || _file->WriteOut(); }
+bool StorageModule::Sync() {
+  // Whatever way the file goes out, the changes it carries no longer wait for the timed write.
+  _changedSince = -1.0;
+  return !_file || _file->WriteOut();
+}
+
+void StorageModule::Update() {
+  if (!_file || !_file->dirty()) {
+    _changedSince = -1.0;
+    return;
+  }
+  // Real time, not game time: a paused match (time scale 0) must not hold the save back.
+  const double now = engine::World::Require().time().realtime;
+  if (_changedSince < 0) {
+    _changedSince = now;
+    return;
+  }
+  // A failed write keeps the changes pending; Sync restarts the wait, so retries come a second
+  // apart rather than every frame.
+  if (now - _changedSince >= kWriteDelaySeconds) Sync();
+}
 
 void StorageModule::OnApplicationFocus(bool focused) {
   if (!focused) Sync();

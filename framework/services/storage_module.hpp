@@ -2,8 +2,10 @@
 // keeps consent answers, the first-open time and flag, and the session and day records apart from
 // the game's progress (which is in the preference store). Everything goes through static calls that
 // find the single instance; each call made before Initialize logs a fixed error line and answers a
-// neutral value. Values change in memory and reach the disk when the application loses focus,
-// pauses or quits. Start-up calls Initialize early; services read and write from then on.
+// neutral value. Values change in memory and reach the disk about a second of real time after a
+// change (several changes in that second make one write, so a killed game loses at most that
+// second) and when the application loses focus, pauses or quits. Start-up calls Initialize early;
+// services read and write from then on.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +53,8 @@ class StorageModule : public MonoSingleton<StorageModule> {
   static T GetValue(std::string_view key) {
     return GetValue<T>(key, T{});
   }
-  // Stores value under key, replacing an earlier value of any type; on disk at the next write-out.
+  // Stores value under key, replacing an earlier value of any type; on disk at the next write-out
+  // (about a second later at most).
   template <savefile::Storable T>
   static void SetValue(std::string_view key, const T& value) {
     if (StorageModule* module = Ready("StorageModule->SetValue")) module->_file->Save(key, value);
@@ -86,6 +89,11 @@ class StorageModule : public MonoSingleton<StorageModule> {
   // Writes the file out now if anything changed; false when writing failed (logged).
   bool Sync();
 
+  // Real seconds a change waits for others to join it before the file is written.
+  static constexpr double kWriteDelaySeconds = 1.0;
+
+  // Writes pending changes once they have waited kWriteDelaySeconds of real time.
+  void Update() override;
   // Write-out when the application loses focus, pauses and quits.
   void OnApplicationFocus(bool focused) override;
   void OnApplicationPause(bool paused) override;
@@ -121,6 +129,8 @@ class StorageModule : public MonoSingleton<StorageModule> {
   std::unique_ptr<savefile::FileIo> _io;
   std::unique_ptr<savefile::SaveFile> _file;
   bool _isInitialized = false;
+  // Real time at which the first change not yet on disk was seen; negative when none waits.
+  double _changedSince = -1.0;
 };
 
 }  // namespace Pylon

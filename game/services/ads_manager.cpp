@@ -8,15 +8,24 @@
 #include "game/services/event_manager.hpp"
 #include "engine/objects.hpp"
 
-void AdsManager::Start() {
-  isAvailabilityRV = false;
+void AdsManager::Awake() {
+  // The provider announces changes only, so one made before this level would never reach us: the
+  // value is taken as it stands. It is no change, so neither the event nor the button refresh.
   Pylon::AdsProvider* ads = Pylon::ServiceProvider::Ads();
-  if (!ads) return;
+  isAvailabilityRV = ads && ads->RVAvailable();
+}
+
+void AdsManager::Start() {
+  Pylon::AdsProvider* ads = Pylon::ServiceProvider::Ads();
+  if (!ads) {
+    isAvailabilityRV = false;
+    return;
+  }
   _availability = ads->RVAvailabilityChanged.Connect([this](bool ready) { RVAvaibilityChange(ready); });
   _opened = ads->AdsOpened.Connect([this] { AdStarted.Invoke(); });
   _closed = ads->AdsClosed.Connect([this] { AdClosed.Invoke(); });
-  // The provider announces changes only: one made before this level started would never reach us.
-  if (ads->RVAvailable()) RVAvaibilityChange(true);
+  // A change between the creation step and now went unheard; it is a real one, so it is announced.
+  if (ads->RVAvailable() != isAvailabilityRV) RVAvaibilityChange(!isAvailabilityRV);
 }
 
 void AdsManager::OnDestroy() {

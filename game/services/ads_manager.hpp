@@ -6,10 +6,11 @@
 // buttons follow) and offers ShowInter, the level-change hook, which runs its continuation at
 // once.
 //
-// A Singleton in the main scene, so it starts again with every level. When it starts it takes the
-// provider's current availability, so a video that loaded while the preloader (or the previous
-// level) ran is offered at once; from then on it follows the provider's announcements. It leaves
-// nothing subscribed to the provider when it is destroyed. Main loop only.
+// A Singleton in the main scene, so it starts again with every level. At its creation step it takes
+// the provider's current availability as it is, without announcing it (nothing changed), so a video
+// that loaded while the preloader (or the previous level) ran is offered at once and the buttons
+// that start in the same frame already read it; from then on it follows the provider's
+// announcements. It leaves nothing subscribed to the provider when it is destroyed. Main loop only.
 #pragma once
 
 #include <functional>
@@ -37,6 +38,7 @@ class AdsManager : public Singleton<AdsManager> {
   // The level-change hook: runs `action` at once.
   void ShowInter(const std::function<void()>& action);
 
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 

@@ -1,6 +1,6 @@
 // SaveFile: a typed key-value save file. Each key keeps a value and its type; values change in
 // memory only and reach the disk when the owner calls WriteOut (the framework's storage module does
-// so on focus loss, pause and quit). Writing out is atomic: a temp file is written and flushed, the
+// so about a second after a change, and on focus loss, pause and quit). Writing out is atomic: a temp file is written and flushed, the
 // previous file is kept as a backup, and the temp file is renamed over the old one. A file that
 // does not parse is reported, moved aside as "<name>.broken" and replaced by the backup or by a
 // fresh store; it is never silently overwritten as the only copy.

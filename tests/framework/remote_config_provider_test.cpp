@@ -3,6 +3,7 @@
 // empty one), the missing-key error, and answers from another thread handled on the main loop only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -162,6 +163,25 @@ TEST_F(RemoteConfigProviderTest, ThrottledFirstRunKeepsALaterSuccessFromSendingF
   tw.StepFrames(1);
   EXPECT_EQ(EventNames(), (std::vector<std::string>{"remote_config_fetch_complete", FETCH_COMPLETE_MARK,
                                                     "remote_config_successful_fetch"}));
+}
+
+TEST_F(RemoteConfigProviderTest, WithoutFirebaseFirstOpenIsNeitherSentNorMarkedDoneUntilAStartWithIt) {
+  for (bool firebaseReady : {false, true}) {
+    SCOPED_TRACE(firebaseReady ? "a later start with Firebase" : "a start without Firebase");
+    events.clear();
+    NewRun();
+    provider->firebaseReady = [firebaseReady] { return firebaseReady; };
+    UseRemoteConfig(FetchOutcome::kSuccess, executor);
+    provider->Init();
+    executor->RunAll();
+    tw.StepFrames(1);
+    const std::vector<std::string> names = EventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "first_open_for_ab"), firebaseReady ? 1 : 0);
+    EXPECT_EQ(saved.contains("first_open_for_ab"), firebaseReady);
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "RemoteConfigProvider: Firebase is not ready; \"first_open_for_ab\" waits for a later start"),
+              1);
+  }
 }
 
 TEST_F(RemoteConfigProviderTest, SuccessfulFetchActivatesRemoteValuesButAnEmptyOneNeverOverrides) {

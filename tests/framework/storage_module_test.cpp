@@ -153,7 +153,7 @@ TEST_F(StorageModuleTest, MarkingAKeyTwiceListsItOnceAndAsksForTheCloudOnlyTheFi
   EXPECT_EQ(requests, (std::vector<bool>{false, false}));
 }
 
-TEST_F(StorageModuleTest, TheFileIsWrittenOnFocusLossPauseAndQuitOnly) {
+TEST_F(StorageModuleTest, FocusLossPauseAndQuitWriteTheFileAtOnce) {
   struct Case {
     const char* name;
     std::function<void(engine::World&)> notify;
@@ -173,7 +173,7 @@ TEST_F(StorageModuleTest, TheFileIsWrittenOnFocusLossPauseAndQuitOnly) {
     Start();
     StorageModule::Initialize();
     StorageModule::SetValue("first_open_for_ab", true);
-    world->StepFrames(3);  // frames alone write nothing
+    world->StepFrames(3);  // a few frames are too soon for the timed write
     EXPECT_FALSE(files.Exists(kSavePath));
     c.notify(world->world());
 
@@ -181,6 +181,45 @@ TEST_F(StorageModuleTest, TheFileIsWrittenOnFocusLossPauseAndQuitOnly) {
     StorageModule::Initialize();
     EXPECT_EQ(StorageModule::HasKey("first_open_for_ab"), c.written);
   }
+}
+
+TEST_F(StorageModuleTest, ChangesReachTheDiskAboutASecondLaterInOneWrite) {
+  StorageModule::Initialize();
+  world->StepSeconds(1.2);
+  ASSERT_NE(SaveText().find("SyncedToCloud"), std::string::npos) << "the first run's flag is written too";
+
+  // Changes spread over half a second of frames, then a killed game: no pause, no quit.
+  const int before = files.mutation_count();
+  StorageModule::SetValue("first_open_for_ab", true);
+  world->StepSeconds(0.25);
+  StorageModule::SetValue("ConscutiveDays", std::int32_t{3});
+  world->StepSeconds(0.25);
+  StorageModule::SetValue("ConscutiveDays", std::int32_t{4});
+  EXPECT_EQ(files.mutation_count(), before) << "nothing goes out within the second";
+  world->StepSeconds(0.7);
+  const int oneWrite = files.mutation_count() - before;
+  EXPECT_GT(oneWrite, 0);
+  world->StepSeconds(1.2);
+  EXPECT_EQ(files.mutation_count() - before, oneWrite) << "one write for the three changes, none without a change";
+
+  Start();
+  StorageModule::Initialize();
+  EXPECT_TRUE(StorageModule::GetValue<bool>("first_open_for_ab"));
+  EXPECT_EQ(StorageModule::GetValue<std::int32_t>("ConscutiveDays"), 4);
+}
+
+TEST_F(StorageModuleTest, AFailedTimedWriteIsTriedAgainASecondLaterNotEveryFrame) {
+  StorageModule::Initialize();
+  StorageModule::SetValue("ConscutiveDays", std::int32_t{5});
+  files.CrashAfter(0);
+  world->StepSeconds(2.5);
+  EXPECT_EQ(log->Count(LogLevel::Error, "savefile: could not write /data/LocalSave.save (writing the temp file failed)"), 2);
+  files.Recover();
+  world->StepSeconds(1.2);
+
+  Start();
+  StorageModule::Initialize();
+  EXPECT_EQ(StorageModule::GetValue<std::int32_t>("ConscutiveDays"), 5);
 }
 
 TEST_F(StorageModuleTest, TheSaveBytesRestoreTheSameContent) {

@@ -60,19 +60,40 @@ TEST_F(AdsManagerTest, StartsFromTheProvidersCurrentAvailabilityAndFollowsItsAnn
   Pump(4);
   ASSERT_TRUE(provider->RVAvailable());
   rig->events.clear();
-  AdsManager* manager = StartManager();
+  auto* manager = tw.Create("Managers")->AddComponent<AdsManager>();
+  int refreshes = 0;
+  manager->RVBecameAvailable.Add([&] { ++refreshes; });
+  EXPECT_TRUE(manager->isAvailabilityRV) << "buttons starting in the manager's first frame read it already";
+  tw.StepFrames(1);
   EXPECT_TRUE(manager->isAvailabilityRV) << "a video loaded before the level started is offered";
-  EXPECT_EQ(Available(), 1);
+  // Taking the value is no change: no event, no line, no button refresh.
+  EXPECT_EQ(Available(), 0);
+  EXPECT_EQ(refreshes, 0);
+  EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "RVAvaibilityChange value: True"));
 
   // Used: the announcement of false only clears the flag.
   manager->ShowRewarded([] {}, [] {});
   Pump(1);
   EXPECT_FALSE(manager->isAvailabilityRV);
-  EXPECT_EQ(Available(), 1);
+  EXPECT_EQ(Available(), 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RVAvaibilityChange value: False"));
   Pump(12);
   EXPECT_TRUE(manager->isAvailabilityRV) << "the next video loaded after the close";
-  EXPECT_EQ(Available(), 2);
+  EXPECT_EQ(Available(), 1) << "a real change is announced";
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RVAvaibilityChange value: True"));
+}
+
+TEST_F(AdsManagerTest, AVideoLoadedAfterTheManagerTookItsValueIsAnnouncedOnce) {
+  StartServices();
+  auto* manager = tw.Create("Managers")->AddComponent<AdsManager>();
+  ASSERT_FALSE(manager->isAvailabilityRV);
+  // Whether it lands before the manager listens or after, it is a change and is announced once.
+  rig->events.clear();
+  Pump(4);
+  ASSERT_TRUE(provider->RVAvailable());
+  EXPECT_TRUE(manager->isAvailabilityRV);
+  EXPECT_EQ(Available(), 1);
 }
 
 TEST_F(AdsManagerTest, EachRequestEndsInExactlyOneContinuationWithItsEvents) {

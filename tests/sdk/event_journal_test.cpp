@@ -1,5 +1,6 @@
 // The shared analytics journal: lines that survive any text, one journal per folder, nothing on
-// disk before a flush, and a folder that cannot be written reported once without losing lines.
+// disk before a flush, a folder that cannot be written reported once without losing lines, a torn
+// last line ended before the next run writes, and the file kept to its size with one previous file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +80,65 @@ TEST(EventJournal, UnwritableFolderIsReportedOnceAndKeepsTheLines) {
   auto lines = ReadLines(blocked / "analytics.jsonl");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["name"], "kept");
+}
+
+std::vector<std::string> RawLines(const std::filesystem::path& file) {
+  std::vector<std::string> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+TEST(EventJournal, ATornLastLineIsEndedBeforeTheNextRunWrites) {
+  struct Case {
+    const char* name;
+    std::string before;  // the file as the earlier run left it
+    std::vector<std::string> keptLines;
+  };
+  const Case cases[] = {
+      {"torn by a full disk", "{\"time\":1.000,\"service\":\"engine\",\"name\":\"a\"}\n{\"time\":2.0",
+       {"{\"time\":1.000,\"service\":\"engine\",\"name\":\"a\"}", "{\"time\":2.0"}},
+      {"whole lines", "{\"name\":\"a\"}\n", {"{\"name\":\"a\"}"}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::path dir = Scratch();
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "analytics.jsonl", std::ios::binary) << c.before;
+    {
+      EventJournal journal((dir / "analytics.jsonl").string());
+      journal.Append("engine", "next_run", nullptr);
+      ASSERT_FALSE(journal.Flush());
+    }
+    std::vector<std::string> lines = RawLines(dir / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), c.keptLines.size() + 1);
+    for (std::size_t i = 0; i < c.keptLines.size(); ++i) EXPECT_EQ(lines[i], c.keptLines[i]);
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["name"], "next_run") << "the new line stands on its own";
+  }
+}
+
+TEST(EventJournal, AFullFileMovesAsideReplacingThePreviousOneAndNoLineIsLost) {
+  std::filesystem::path dir = Scratch();
+  const std::filesystem::path file = dir / "analytics.jsonl";
+  const std::size_t limit = 400;
+  constexpr int kEvents = 40;  // each line is about 70 bytes: several rotations
+  {
+    EventJournal journal(file.string(), limit);
+    for (int i = 0; i < kEvents; ++i) {
+      journal.Append("engine", "e" + std::to_string(i), nullptr);
+      ASSERT_FALSE(journal.Flush());
+      EXPECT_LE(std::filesystem::file_size(file), limit);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl.2")) << "one previous file only";
+  std::vector<nlohmann::ordered_json> lines = ReadLines(dir / "analytics.jsonl.1");
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : ReadLines(file)) lines.push_back(line);
+  EXPECT_LT(lines.size(), static_cast<std::size_t>(kEvents) / 2) << "older files were dropped";
+  // The two files hold the newest events, in order, with none missing at the seam.
+  const int first = kEvents - static_cast<int>(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]["name"], "e" + std::to_string(first + i));
 }
 
 }  // namespace
