@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "base/json_parse.hpp"
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -468,12 +469,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std
     Log::Error(fmt::format("Animator controller '{}': the file is missing or unreadable", path));
     return nullptr;
   }
-  nlohmann::json json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
+  base::JsonParseResult parsed = base::ParseJson(*text);
+  if (parsed.problem == base::JsonParseResult::Problem::TooDeep) {
+    Log::Error(fmt::format("Animator controller '{}': the file is {}", path, parsed.error));
+    return nullptr;
+  }
+  if (!parsed.value) {
     Log::Error(fmt::format("Animator controller '{}': the file is not valid JSON", path));
     return nullptr;
   }
-  return Load(json, path);
+  return Load(*parsed.value, path);
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {

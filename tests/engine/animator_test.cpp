@@ -483,14 +483,17 @@ TEST(AnimatorController, LoadsFilesThroughTheWorldsFileSystemAndReportsBadOnes) 
   testing::LogCapture log(tw.world());
   tw.files().WriteFile("/content/ok.json", R"({"states": [{"name": "Idle"}]})");
   tw.files().WriteFile("/content/torn.json", R"({"states": [)");
+  tw.files().WriteFile("/content/deep.json", R"({"states": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
   auto ok = AnimatorController::LoadFile("/content/ok.json");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->layers()[0].states[0].name, "Idle");
   EXPECT_FALSE(AnimatorController::LoadFile("/content/torn.json"));
   EXPECT_FALSE(AnimatorController::LoadFile("/content/missing.json"));
+  EXPECT_FALSE(AnimatorController::LoadFile("/content/deep.json"));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              "[error] Animator controller '/content/torn.json': the file is not valid JSON",
                              "[error] Animator controller '/content/missing.json': the file is missing or unreadable",
+                             "[error] Animator controller '/content/deep.json': the file is nested deeper than 64 levels",
                          }));
 }
 
