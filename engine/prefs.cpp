@@ -181,8 +181,8 @@ std::string PrefsStore::MoveAside(const std::string& path) {
 void PrefsStore::MoveMainAside() {
   std::string target = MoveAside(main_path_);
   if (target.empty()) return;
-  // Whatever sits there (a directory, a file we may not rename) would refuse every save too; one
-  // line now says what that costs, instead of a failed save line later.
+  // Whatever cannot be moved from there (a mount point, a folder we may not change) would be
+  // destroyed or refuse every save; one line now says what that costs, instead of lines later.
   Log::Error(fmt::format("Prefs: could not move {} aside to {}; progress will not be kept", main_path_, target));
   blocked_ = true;
 }
