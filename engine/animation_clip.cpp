@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 #include <nlohmann/json.hpp>
@@ -16,7 +19,15 @@ namespace {
 
 enum class Interpolation { Linear, Hermite };
 
-bool IsFiniteNumber(const nlohmann::json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number a float can hold: converting a double beyond FLT_MAX is undefined, not infinity.
+bool IsFiniteNumber(const nlohmann::json& j) {
+  return j.is_number() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) <= FLT_MAX;
+}
+// An integer an int can hold; a wider one would wrap.
+bool IsIntNumber(const nlohmann::json& j) {
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+  return j.is_number_integer() && j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+}
 
 // A curve field: a bare point list follows the clip's interpolation, anything else is a curve.
 std::optional<AnimationCurve> ReadCurve(const nlohmann::json& j, Interpolation interpolation,
@@ -230,7 +241,7 @@ std::optional<AnimationEvent> ReadEvent(const nlohmann::json& ej, const std::str
     if (IsFiniteNumber(*f)) event.floatParameter = f->get<float>(); else ok = false;
   }
   if (auto i = ej.find("intParameter"); i != ej.end()) {
-    if (i->is_number_integer()) event.intParameter = i->get<int>(); else ok = false;
+    if (IsIntNumber(*i)) event.intParameter = i->get<int>(); else ok = false;
   }
   if (auto s = ej.find("stringParameter"); s != ej.end()) {
     if (s->is_string()) event.stringParameter = s->get<std::string>(); else ok = false;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -16,7 +17,10 @@ namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-bool IsFiniteNumber(const nlohmann::json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number a float can hold: converting a double beyond FLT_MAX is undefined, not infinity.
+bool IsFiniteNumber(const nlohmann::json& j) {
+  return j.is_number() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) <= FLT_MAX;
+}
 
 // Reads [[t,v],...]; logs and answers nullopt on anything else.
 std::optional<std::vector<glm::vec2>> ReadPoints(const nlohmann::json& j, std::string_view where,

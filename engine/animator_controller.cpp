@@ -3,10 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "base/json_parse.hpp"
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
@@ -15,7 +19,15 @@ namespace engine {
 
 namespace {
 
-bool IsFiniteNumber(const nlohmann::json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number a float can hold: converting a double beyond FLT_MAX is undefined, not infinity.
+bool IsFiniteNumber(const nlohmann::json& j) {
+  return j.is_number() && std::isfinite(j.get<double>()) && std::fabs(j.get<double>()) <= FLT_MAX;
+}
+// An integer an int can hold; a wider one would wrap.
+bool IsIntNumber(const nlohmann::json& j) {
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+  return j.is_number_integer() && j.get<std::int64_t>() >= INT_MIN && j.get<std::int64_t>() <= INT_MAX;
+}
 
 bool IsAnyState(std::string_view name) {
   return name == "any state" || name == "Any State" || name == "AnyState";
@@ -120,7 +132,7 @@ class AnimatorControllerLoader {
             if (ok) p.defaultBool = d->get<bool>();
             break;
           case AnimatorParameterType::Int:
-            ok = d->is_number_integer();
+            ok = IsIntNumber(*d);
             if (ok) p.defaultInt = d->get<int>();
             break;
           case AnimatorParameterType::Float:
@@ -468,12 +480,16 @@ std::shared_ptr<const AnimatorController> AnimatorController::LoadFile(const std
     Log::Error(fmt::format("Animator controller '{}': the file is missing or unreadable", path));
     return nullptr;
   }
-  nlohmann::json json = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
+  base::JsonParseResult parsed = base::ParseJson(*text);
+  if (parsed.problem == base::JsonParseResult::Problem::TooDeep) {
+    Log::Error(fmt::format("Animator controller '{}': the file is {}", path, parsed.error));
+    return nullptr;
+  }
+  if (!parsed.value) {
     Log::Error(fmt::format("Animator controller '{}': the file is not valid JSON", path));
     return nullptr;
   }
-  return Load(json, path);
+  return Load(*parsed.value, path);
 }
 
 int AnimatorController::FindParameter(std::string_view name) const {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/json_parse.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -78,16 +79,9 @@ FileState ReadState(FileSystem& fs, const std::string& path) {
     return state;
   };
   if (!text) return fs.Exists(path) ? bad("cannot be read") : state;
-  json doc;
-  try {
-    doc = json::parse(*text);
-  } catch (const json::parse_error& error) {
-    return bad(fmt::format("not valid JSON at byte {}", error.byte));
-  } catch (const json::out_of_range&) {
-    return bad("a number is out of range");
-  } catch (const json::exception&) {
-    return bad("not valid JSON");
-  }
+  base::JsonParseResult parsed = base::ParseJson(*text);
+  if (!parsed.value) return bad(parsed.error);
+  const json& doc = *parsed.value;
   if (!doc.is_object()) return bad("not a JSON object");
   auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || *version != 1) {
@@ -135,6 +129,7 @@ void PrefsStore::Load() {
   values_.clear();
   dirty_ = false;
   main_valid_ = false;
+  blocked_ = false;
   FileState main = ReadState(fs_, main_path_);
   if (main.kind == FileState::Good) {
     values_ = std::move(main.values);
@@ -150,30 +145,46 @@ void PrefsStore::Load() {
     } else if (backup.kind == FileState::Bad) {
       Log::Error(fmt::format("Prefs: {} is missing and the backup is unreadable ({}); starting empty",
                              main_path_, backup.reason));
-      MoveAside(backup_path_);
+      MoveBackupAside();
     }
     return;
   }
   if (backup.kind == FileState::Good) {
     Log::Error(fmt::format("Prefs: {} is unreadable ({}); using the backup", main_path_, main.reason));
     values_ = std::move(backup.values);
+    // The next save would replace the broken file, so it goes aside now, while it still exists.
+    MoveMainAside();
     return;
   }
   std::string why = backup.kind == FileState::Missing ? std::string("there is no backup")
                                                   : fmt::format("so is the backup ({})", backup.reason);
   Log::Error(fmt::format("Prefs: {} is unreadable ({}) and {}; starting empty", main_path_, main.reason, why));
-  MoveAside(main_path_);
-  if (backup.kind == FileState::Bad) MoveAside(backup_path_);
+  MoveMainAside();
+  if (backup.kind == FileState::Bad) MoveBackupAside();
 }
 
-void PrefsStore::MoveAside(const std::string& path) {
+void PrefsStore::MoveBackupAside() {
+  std::string target = MoveAside(backup_path_);
+  if (!target.empty()) Log::Error(fmt::format("Prefs: could not move {} aside to {}", backup_path_, target));
+}
+
+std::string PrefsStore::MoveAside(const std::string& path) {
   std::string target = path + ".broken";
   for (int i = 1; fs_.Exists(target); ++i) target = fmt::format("{}.broken.{}", path, i);
   if (fs_.Rename(path, target)) {
     Log::Warning(fmt::format("Prefs: kept the broken file as {}", target));
-  } else {
-    Log::Error(fmt::format("Prefs: could not move {} aside to {}", path, target));
+    return {};
   }
+  return target;
+}
+
+void PrefsStore::MoveMainAside() {
+  std::string target = MoveAside(main_path_);
+  if (target.empty()) return;
+  // Whatever cannot be moved from there (a mount point, a folder we may not change) would be
+  // destroyed or refuse every save; one line now says what that costs, instead of lines later.
+  Log::Error(fmt::format("Prefs: could not move {} aside to {}; progress will not be kept", main_path_, target));
+  blocked_ = true;
 }
 
 int PrefsStore::GetInt(std::string_view key, int def) const {
@@ -237,6 +248,8 @@ void PrefsStore::DeleteAll() {
 }
 
 bool PrefsStore::Save() {
+  // Load already said once that progress cannot be kept; a line per frame would add nothing.
+  if (blocked_) return false;
   json values = json::object();
   for (const auto& [key, value] : values_) {
     if (const int* i = std::get_if<int>(&value)) {

@@ -10,7 +10,9 @@
 // A save never leaves the player without a complete state on disk: it writes prefs.json.tmp and
 // syncs it, copies the current prefs.json to prefs.json.bak, renames the temp file over prefs.json
 // and syncs the directory. Load falls back to the backup when the main file is missing or broken,
-// and a file that cannot be used at all is moved aside as prefs.json.broken, never deleted.
+// and a file that cannot be used is moved aside as prefs.json.broken before anything could
+// overwrite it, never deleted. When prefs.json cannot be moved aside, one error line says progress
+// will not be kept and no save is tried this run.
 #pragma once
 
 #include <map>
@@ -62,8 +64,13 @@ class PrefsStore {
   using Values = std::map<std::string, Value, std::less<>>;
 
   void Put(std::string_view key, Value value);
-  // Renames a broken file to `<path>.broken` (or `.broken.1`, ...) so it is never lost.
-  void MoveAside(const std::string& path);
+  // Renames a broken file to `<path>.broken` (or `.broken.1`, ...) so it is never lost. Empty
+  // when it did, else the name it could not be moved to.
+  std::string MoveAside(const std::string& path);
+  // MoveAside for prefs.json; when it fails, saves are off for this run, said once.
+  void MoveMainAside();
+  // MoveAside for the backup, with an error line when it fails.
+  void MoveBackupAside();
 
   FileSystem& fs_;
   std::string directory_, main_path_, tmp_path_, backup_path_;
@@ -74,6 +81,9 @@ class PrefsStore {
   bool main_valid_ = false;
   // A failing disk logs once per run of failures, not once per frame.
   bool failing_ = false;
+  // True when prefs.json is broken and could not be moved aside: a save would destroy it (or,
+  // for a directory, fail every time), so none is tried.
+  bool blocked_ = false;
 };
 
 // The static facade over PrefsStore::Current(). Without a current store it logs

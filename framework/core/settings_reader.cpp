@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/json_parse.hpp"
 #include "engine/file_system.hpp"
 #include "engine/log.hpp"
 
@@ -37,12 +38,16 @@ std::optional<nlohmann::json> SettingsReader::LoadDocument(std::string_view rela
 }
 
 std::optional<nlohmann::json> SettingsReader::ParseDocument(std::string_view text, std::string_view name) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
+  base::JsonParseResult parsed = base::ParseJson(text);
+  if (parsed.problem == base::JsonParseResult::Problem::TooDeep) {
+    engine::Log::Error("Content '" + std::string(name) + "' is " + parsed.error);
+    return std::nullopt;
+  }
+  if (!parsed.value) {
     engine::Log::Error("Content '" + std::string(name) + "' is not valid JSON");
     return std::nullopt;
   }
-  return doc;
+  return std::move(parsed.value);
 }
 
 void SettingsReader::Error(std::string_view file, std::string_view field, std::string_view problem) {
@@ -50,8 +55,8 @@ void SettingsReader::Error(std::string_view file, std::string_view field, std::s
 }
 
 std::optional<nlohmann::json> SettingsReader::ParseObject(std::string_view json, std::string_view fileName) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  std::optional<nlohmann::json> doc = base::ParseJson(json).value;
+  if (!doc || !doc->is_object()) {
     engine::Log::Error("Content '" + std::string(fileName) + "' is not a JSON object");
     return std::nullopt;
   }

@@ -6,15 +6,18 @@
 //   - a file that cannot be read or does not parse: one error line, and the caller's built-in
 //     values for all of it;
 //   - a field that is missing or null: its built-in value, silently;
-//   - a field of the wrong kind: its built-in value, with one error line
-//     "Content '<file>': <field>: <problem>" naming the file and the field — never the value, which
-//     may be a key — while every other field of the file is still read.
+//   - a field of the wrong kind, or a number its field cannot hold: its built-in value, with one
+//     error line "Content '<file>': <field>: <problem>" naming the file and the field — never the
+//     value, which may be a key — while every other field of the file is still read.
 //
 // Nothing is thrown or caught on the way: a value's kind is looked at before it is taken, so a bad
 // field costs an error line and nothing else. Main loop or any thread; it keeps no state.
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -68,16 +71,18 @@ class SettingsReader {
 
   // The field `key` of `object` as T (a flag, a number, a text, a document or a list of those);
   // `fallback` when it is missing or null, and `fallback` with an error line naming the file and
-  // the field ("<where>.<key>" when `where` is given) when it has the wrong type.
+  // the field ("<where>.<key>" when `where` is given) when it has the wrong type or is a number
+  // that T cannot hold (1e10 for an int, -1 for an unsigned, 1e300 for a float).
   template <class T>
   static T Field(const nlohmann::json& object, std::string_view key, T fallback, std::string_view file,
                  std::string_view where = {}) {
     if (!object.is_object()) return fallback;
     auto it = object.find(key);
     if (it == object.end() || it->is_null()) return fallback;
-    std::optional<T> value = Convert<T>(*it);
+    const char* problem = nullptr;
+    std::optional<T> value = Convert<T>(*it, problem);
     if (!value) {
-      Error(file, where.empty() ? std::string(key) : std::string(where) + "." + std::string(key), "has the wrong type");
+      Error(file, where.empty() ? std::string(key) : std::string(where) + "." + std::string(key), problem);
       return fallback;
     }
     return std::move(*value);
@@ -121,14 +126,46 @@ class SettingsReader {
   template <class U, class A>
   struct IsVector<std::vector<U, A>> : std::true_type {};
 
-  // `value` as T when it has T's kind, else nothing.
+  // True when the number `value` converts to T without leaving T's range; converting a double
+  // outside it is undefined, and an integer outside it would wrap.
   template <class T>
-  static std::optional<T> Convert(const nlohmann::json& value) {
+  static bool Fits(const nlohmann::json& value) {
+    using Limits = std::numeric_limits<T>;
+    if constexpr (std::is_floating_point_v<T>) {
+      // Every integer JSON holds is well inside a float's range.
+      return !value.is_number_float() || std::fabs(value.get<double>()) <= static_cast<double>(Limits::max());
+    } else {
+      if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+      if (value.is_number_integer()) {
+        const std::int64_t number = value.get<std::int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+          return number >= static_cast<std::int64_t>(Limits::min()) &&
+                 number <= static_cast<std::int64_t>(Limits::max());
+        } else {
+          return number >= 0 && static_cast<std::uint64_t>(number) <= static_cast<std::uint64_t>(Limits::max());
+        }
+      }
+      // A fraction is cut toward zero, so it fits when the cut value does: below 2^digits, and
+      // for signed T at or above -2^digits, for unsigned T above -1. `max / 2 + 1` is 2^(digits - 1).
+      const double number = value.get<double>();
+      const double high = static_cast<double>(Limits::max() / 2 + 1) * 2.0;
+      return number < high && (std::is_signed_v<T> ? number >= -high : number > -1.0);
+    }
+  }
+
+  // `value` as T when it has T's kind and fits it, else nothing with `problem` saying which.
+  template <class T>
+  static std::optional<T> Convert(const nlohmann::json& value, const char*& problem) {
+    problem = "has the wrong type";
     if constexpr (std::is_same_v<T, bool>) {
       if (!value.is_boolean()) return std::nullopt;
       return value.get<bool>();
     } else if constexpr (std::is_arithmetic_v<T>) {
       if (!value.is_number()) return std::nullopt;
+      if (!Fits<T>(value)) {
+        problem = "is out of range";
+        return std::nullopt;
+      }
       return value.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!value.is_string()) return std::nullopt;
@@ -140,7 +177,7 @@ class SettingsReader {
       T list;
       list.reserve(value.size());
       for (const nlohmann::json& element : value) {
-        std::optional<typename T::value_type> item = Convert<typename T::value_type>(element);
+        std::optional<typename T::value_type> item = Convert<typename T::value_type>(element, problem);
         if (!item) return std::nullopt;
         list.push_back(std::move(*item));
       }

@@ -1,5 +1,7 @@
 #include "game/arena/camera_settings.hpp"
 
+#include <cfloat>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -41,6 +43,13 @@ void ReadVector(const nlohmann::json& section, const char* key, std::string_view
       !(*it)[2].is_number()) {
     content::Error(file, where + "." + key, "is not a list of three numbers");
     return;
+  }
+  // Converting a double beyond the float range is undefined, so such a number is refused first.
+  for (const nlohmann::json& number : *it) {
+    if (std::fabs(number.get<double>()) > FLT_MAX) {
+      content::Error(file, where + "." + key, "is out of range");
+      return;
+    }
   }
   out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
 }

@@ -1,6 +1,7 @@
 #include "game/match/combos.hpp"
 
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <string>
 
 #include "game/content/content.hpp"
@@ -19,9 +20,10 @@ std::optional<Hit> ParseHit(const nlohmann::json& entry) {
     if (name == "Reset") return Hit::Reset;
     return std::nullopt;
   }
-  if (entry.is_number_integer()) {
-    const int value = entry.get<int>();
-    if (value >= 0 && value <= 3) return static_cast<Hit>(value);
+  // Compared at full width: narrowed to int first, 4294967296 would wrap to 0 and read as Punch.
+  if (entry.is_number_unsigned()) {
+    const std::uint64_t value = entry.get<std::uint64_t>();
+    if (value <= 3) return static_cast<Hit>(value);
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/json_parse.hpp"
 #include "base/posix_files.hpp"
 
 namespace firebase::remote_config {
@@ -51,12 +52,12 @@ std::optional<std::map<std::string, std::string, std::less<>>> ReadValues(const 
   }
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
+  std::optional<nlohmann::json> parsed = base::ParseJson(text.str()).value;
+  if (!parsed || !parsed->is_object()) {
     LogMessage(kLogLevelError, "RemoteConfig: " + path + " is not a JSON object of key/value pairs");
     return std::nullopt;
   }
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& [key, value] : parsed->items()) {
     if (value.is_string())
       values[key] = value.get<std::string>();
     else if (value.is_number() || value.is_boolean())

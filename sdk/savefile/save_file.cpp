@@ -1,5 +1,6 @@
 #include "sdk/savefile/save_file.hpp"
 
+#include "base/json_parse.hpp"
 #include "sdk/savefile/posix_file_io.hpp"
 
 namespace savefile {
@@ -34,8 +35,10 @@ SaveFile::Parsed SaveFile::Parse(std::string_view text) {
     parsed.reason = std::move(reason);
     return parsed;
   };
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return bad("not valid JSON");
+  base::JsonParseResult read = base::ParseJson(text);
+  if (read.problem == base::JsonParseResult::Problem::TooDeep) return bad(read.error);
+  if (!read.value) return bad("not valid JSON");
+  const json& doc = *read.value;
   if (!doc.is_object()) return bad("not a JSON object");
   auto version = doc.find("version");
   if (version == doc.end() || !version->is_number_integer() || *version != kVersion) return bad("not version 1");

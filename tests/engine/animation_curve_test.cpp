@@ -88,6 +88,8 @@ TEST(AnimationCurve, BadJsonLogsOneLineNamingThePlaceAndGivesNothing) {
       {R"({"keys":[{"t":0,"v":1},{"v":2}]})", "jab.x: key 1 has no \"t\""},
       {R"({"keys":[{"t":0,"v":"high"}]})", "jab.x: key 0 field \"v\" is not a number"},
       {R"({"linear":[[0,1],[2]]})", "jab.x: point 1 of \"linear\" is not a [time, value] pair of numbers"},
+      // Beyond what a float holds: converting it would be undefined.
+      {R"({"linear":[[0,1e300]]})", "jab.x: point 0 of \"linear\" is not a [time, value] pair of numbers"},
       {R"({"constant":{}})", "jab.x: \"constant\" must be a non-empty array of [time, value] pairs"},
   };
   for (const Case& c : cases) {

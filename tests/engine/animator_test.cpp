@@ -466,6 +466,14 @@ TEST(AnimatorController, LogsEachProblemWithTheFileAndFieldAndDropsOnlyThatPart)
       {"an upper layer's state", R"({"layers": [{"states": [{"name": "Idle"}]},
          {"name": "Arms", "states": [{"name": "Wave", "clip": "Wav"}]}]})",
        true, {p + "layer \"Arms\" state \"Wave\" names unknown clip \"Wav\"; it plays nothing"}},
+      {"numbers their fields cannot hold", R"({"parameters": [{"name": "Count", "type": "int", "default": 4294967296},
+         {"name": "Speed", "type": "float", "default": 1e300}],
+         "clips": [{"name": "Idle", "length": 1, "events": [{"time": 0, "functionName": "F", "intParameter": 4294967296}]}],
+         "states": [{"name": "Idle", "clip": "Idle"}]})",
+       true,
+       {p + "parameter 0 (\"Count\") has a \"default\" that is not a int; using the neutral value",
+        p + "parameter 1 (\"Speed\") has a \"default\" that is not a float; using the neutral value",
+        p + "clip \"Idle\" event 0: a parameter has the wrong type (float, integer, text); dropped"}},
       {"no states", R"({"states": []})", false, {p + "the base layer has no usable state"}},
       {"not an object", R"([1, 2])", false, {p + "the document must be a JSON object"}},
   };
@@ -483,14 +491,17 @@ TEST(AnimatorController, LoadsFilesThroughTheWorldsFileSystemAndReportsBadOnes) 
   testing::LogCapture log(tw.world());
   tw.files().WriteFile("/content/ok.json", R"({"states": [{"name": "Idle"}]})");
   tw.files().WriteFile("/content/torn.json", R"({"states": [)");
+  tw.files().WriteFile("/content/deep.json", R"({"states": )" + std::string(100000, '[') + std::string(100000, ']') + "}");
   auto ok = AnimatorController::LoadFile("/content/ok.json");
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->layers()[0].states[0].name, "Idle");
   EXPECT_FALSE(AnimatorController::LoadFile("/content/torn.json"));
   EXPECT_FALSE(AnimatorController::LoadFile("/content/missing.json"));
+  EXPECT_FALSE(AnimatorController::LoadFile("/content/deep.json"));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              "[error] Animator controller '/content/torn.json': the file is not valid JSON",
                              "[error] Animator controller '/content/missing.json': the file is missing or unreadable",
+                             "[error] Animator controller '/content/deep.json': the file is nested deeper than 64 levels",
                          }));
 }
 

@@ -307,7 +307,11 @@ TEST_F(PrefsStoreTest, FallsBackToTheBackupWhenTheFileIsBroken) {
       {"a file cut in half", R"({"version":1,"values":{"Coin":{"type":"in)", "not valid JSON at byte 42"},
       {"a number beyond any double", R"({"version":1,"values":{"S":{"type":"float","value":1e400}}})",
        "a number is out of range"},
-      {"deep nesting", std::string(100000, '['), "not valid JSON at byte 100001"},
+      {"deep nesting, never closed", std::string(100000, '['), "nested deeper than 64 levels"},
+      {"deep nesting in a value",
+       R"({"version":1,"values":{"Coin":{"type":"int","value":)" + std::string(100000, '[') + std::string(100000, ']') +
+           "}}}",
+       "nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,10 +320,57 @@ TEST_F(PrefsStoreTest, FallsBackToTheBackupWhenTheFileIsBroken) {
     fs.CopyFile(kMain, kBackup);
     fs.WriteFile(kMain, c.content);
     sink_.entries.clear();
-    EXPECT_EQ(Loaded(fs), DescribeAfter([](PrefsStore&) {}));
+    PrefsStore store(fs, "data");
+    store.Load();
+    EXPECT_EQ(Describe(store), DescribeAfter([](PrefsStore&) {}));
     EXPECT_EQ(Errors(), std::vector<std::string>{std::string("Prefs: data/prefs.json is unreadable (") + c.reason +
                                                  "); using the backup"});
+    // The broken file is kept, and the next save neither overwrites it nor loses the backup's state.
+    EXPECT_EQ(fs.ReadFile("data/prefs.json.broken"), c.content);
+    store.SetInt("Level", 4);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(fs.ReadFile("data/prefs.json.broken"), c.content);
+    EXPECT_EQ(Loaded(fs), "Coin=10 Sound=0.500000 Name=Old Level=4");
   }
+}
+
+// Renames away from prefs.json fail, as for something there that cannot be moved.
+class PinnedMainFileSystem final : public FileSystem {
+ public:
+  explicit PinnedMainFileSystem(MemoryFileSystem& inner) : inner_(inner) {}
+  std::optional<std::string> ReadFile(const std::string& path) override { return inner_.ReadFile(path); }
+  bool WriteFile(const std::string& path, std::string_view data) override { return inner_.WriteFile(path, data); }
+  bool Sync(const std::string& path) override { return inner_.Sync(path); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return from != kMain && inner_.Rename(from, to);
+  }
+  bool CopyFile(const std::string& from, const std::string& to) override { return inner_.CopyFile(from, to); }
+  bool Remove(const std::string& path) override { return inner_.Remove(path); }
+  bool Exists(const std::string& path) override { return inner_.Exists(path); }
+  bool SyncDirectory(const std::string& dir) override { return inner_.SyncDirectory(dir); }
+  bool CreateDirectories(const std::string& dir) override { return inner_.CreateDirectories(dir); }
+
+ private:
+  MemoryFileSystem& inner_;
+};
+
+TEST_F(PrefsStoreTest, SaysOnceAtStartWhenABrokenFileCannotBeMovedAside) {
+  SaveOldOverAncient(fs_);
+  fs_.CopyFile(kMain, kBackup);
+  fs_.WriteFile(kMain, "{");
+  PinnedMainFileSystem pinned(fs_);
+  PrefsStore store(pinned, "data");
+  store.Load();
+  EXPECT_EQ(Describe(store), DescribeAfter([](PrefsStore&) {}));
+  const std::vector<std::string> start = {
+      "Prefs: data/prefs.json is unreadable (not valid JSON at byte 2); using the backup",
+      "Prefs: could not move data/prefs.json aside to data/prefs.json.broken; progress will not be kept"};
+  EXPECT_EQ(Errors(), start);
+  store.SetInt("Coin", 11);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(store.FlushIfDirty());
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(Errors(), start);
+  EXPECT_EQ(fs_.ReadFile(kMain), "{");
 }
 
 TEST_F(PrefsStoreTest, LoadsTheBackupWhenTheFileIsMissing) {
@@ -484,6 +535,37 @@ TEST_F(DiskPrefsTest, SavesAndLoadsThroughTheDiskWithABackup) {
   ASSERT_TRUE(disk.Remove(dir + "/prefs.json"));
   EXPECT_EQ(Loaded(disk, dir), DescribeAfter([](PrefsStore&) {}));
   EXPECT_TRUE(Errors().empty());
+}
+
+// A directory where prefs.json belongs is kept aside like any broken file, so saving goes on.
+TEST_F(DiskPrefsTest, MovesADirectoryInTheFilesPlaceAsideAndKeepsSaving) {
+  ASSERT_FALSE(root_.empty());
+  FileSystem& disk = FileSystem::Disk();
+  for (bool with_backup : {true, false}) {
+    SCOPED_TRACE(with_backup ? "with a backup" : "without a backup");
+    const std::string dir = root_ + (with_backup ? "/a" : "/b"), main = dir + "/prefs.json";
+    {
+      PrefsStore store(disk, dir);
+      WriteOld(store);
+      ASSERT_TRUE(store.Save());
+      // A second save keeps the first file as the backup.
+      if (with_backup) {
+        ASSERT_TRUE(store.Save());
+      }
+    }
+    ASSERT_TRUE(disk.Remove(main));
+    ASSERT_TRUE(disk.CreateDirectories(main + "/inside"));
+    sink_.entries.clear();
+    PrefsStore store(disk, dir);
+    store.Load();
+    EXPECT_EQ(Describe(store), with_backup ? DescribeAfter([](PrefsStore&) {}) : "Coin=- Sound=- Name=- Level=-");
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_TRUE(disk.Exists(main + ".broken/inside"));
+    WriteNew(store);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(store.Save());
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(Loaded(disk, dir), Describe(store));
+  }
 }
 
 TEST_F(DiskPrefsTest, DiskOperationsReportFailuresInsteadOfThrowing) {

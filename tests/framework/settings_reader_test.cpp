@@ -47,6 +47,44 @@ TEST_F(SettingsReaderTest, MissingAndNullFieldsFallBackSilently) {
   EXPECT_TRUE(log.lines().empty());
 }
 
+// A number its field cannot hold is refused before it is converted: the conversion itself would
+// be undefined (a double) or wrap (an integer).
+TEST_F(SettingsReaderTest, ANumberItsFieldCannotHoldFallsBackWithOneLineNamingFileAndField) {
+  const json doc = json::parse(R"({"e10": 1e10, "minusE10": -1e10, "e9": 2.5e9, "wraps": 4294967296,
+      "huge": 18446744073709551615, "max": 2147483647, "min": -2147483648, "nearMax": 2147483647.9,
+      "minusOne": -1, "e300": 1e300, "e38": -3.5e38, "list": [1, 1e10]})");
+  struct Case {
+    const char* key;
+    long long read;  // what Field answers; 7 is the fallback
+    bool refused;
+  };
+  auto check = [&](auto fallback, std::initializer_list<Case> cases) {
+    using T = decltype(fallback);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      log.Clear();
+      EXPECT_EQ(static_cast<long long>(SettingsReader::Field<T>(doc, c.key, fallback, "f.json", "at")), c.read);
+      EXPECT_EQ(log.lines(), c.refused ? std::vector<std::string>{"[error] Content 'f.json': at." + std::string(c.key) +
+                                                                  ": is out of range"}
+                                       : std::vector<std::string>{});
+    }
+  };
+  check(int{7}, {{"e10", 7, true}, {"minusE10", 7, true}, {"e9", 7, true}, {"wraps", 7, true}, {"huge", 7, true},
+                 {"max", 2147483647, false}, {"min", -2147483648LL, false}, {"nearMax", 2147483647, false}});
+  check(std::uint32_t{7}, {{"minusOne", 7, true}, {"e9", 2500000000LL, false}, {"e10", 7, true}});
+  check(std::int64_t{7}, {{"e10", 10000000000LL, false}, {"huge", 7, true}});
+  check(float{7}, {{"e300", 7, true}, {"e38", 7, true}, {"e9", 2500000000LL, false}});
+  log.Clear();
+  EXPECT_EQ(SettingsReader::Field<std::vector<int>>(doc, "list", {}, "f.json"), std::vector<int>{});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"[error] Content 'f.json': list: is out of range"});
+}
+
+TEST_F(SettingsReaderTest, ADocumentNestedTooDeepIsRefusedWithOneLine) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_FALSE(SettingsReader::ParseDocument(deep, "d.json"));
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"[error] Content 'd.json' is nested deeper than 64 levels"});
+}
+
 struct Sample {
   bool on = true;
   std::string name = "built-in";
@@ -88,7 +126,8 @@ TEST_F(SettingsReaderTest, ATableReadsEveryGoodFieldAndKeepsTheBuiltInValueOfEac
 }
 
 TEST_F(SettingsReaderTest, OnlyATextThatIsNoObjectIsRefusedAsAWhole) {
-  for (const char* text : {"[1]", "{\"on\":", "7"}) {
+  const std::string deep = "{\"on\":" + std::string(100, '[') + std::string(100, ']') + "}";
+  for (const char* text : {"[1]", "{\"on\":", "7", deep.c_str()}) {
     SCOPED_TRACE(text);
     log.Clear();
     EXPECT_FALSE(SettingsReader::ParseFields(text, "s.json", kRules));

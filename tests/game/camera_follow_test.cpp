@@ -217,7 +217,8 @@ TEST(CameraContent, ABadFieldIsReportedByFileAndFieldAndKeepsItsDefault) {
   TestWorld tw;
   LogCapture log(tw.world());
   auto doc = content::Parse(R"({"turn": {"speed": -5}, "endOfMatch": {"victoryYaw": "left"},
-                                "shake": {"x": "wobbly"}})",
+                                "shake": {"x": "wobbly"}, "camera": {"localPosition": [0, 1e300, 0]},
+                                "follow": {"damp": -1e300}})",
                             "camera.json");
   ASSERT_TRUE(doc);
   CameraSettings s = CameraSettings::Parse(*doc, "camera.json");
@@ -226,7 +227,11 @@ TEST(CameraContent, ABadFieldIsReportedByFileAndFieldAndKeepsItsDefault) {
   EXPECT_EQ(s.camShakeX.length(), 0);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': turn.speed: must be more than 0"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': endOfMatch.victoryYaw: has the wrong type"));
-  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 3);
+  EXPECT_EQ(s.cameraLocalPosition, CameraSettings{}.cameraLocalPosition);
+  EXPECT_FLOAT_EQ(s.damp, CameraSettings{}.damp);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': camera.localPosition: is out of range"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': follow.damp: is out of range"));
+  EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 5);
 }
 
 }  // namespace

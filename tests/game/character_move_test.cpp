@@ -408,6 +408,13 @@ TEST(FighterContent, BadMovesAndCombosAreReportedByFileAndField) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'combos.json': doubleHit[0][2]: is a second Reset in a row"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                            "Content 'combos.json': doubleHit[1][0]: is not Punch, Kick, JumpKick or Reset"));
+  // A stored number is a move only from 0 to 3, however large it is: 2^32 must not wrap to Punch.
+  for (const char* number : {"4294967296", "18446744073709551616", "-4294967296", "4"}) {
+    SCOPED_TRACE(number);
+    log.Clear();
+    EXPECT_FALSE(Combos::ParseCombo(nlohmann::json::parse(std::string("[") + number + "]"), "combos.json", "x"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'combos.json': x[0]: is not Punch, Kick, JumpKick or Reset"));
+  }
 
   log.Clear();
   const DamageObject d = DamageObject::FromJson(

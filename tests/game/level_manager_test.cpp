@@ -351,4 +351,34 @@ TEST(LevelTable, ReportsBadFieldsWithTheFileAndTheField) {
   EXPECT_FALSE(LevelTable::FromJson(nlohmann::json::parse(R"({"levels": []})"), "levels.json"));
 }
 
+// Every integer field of the table, given numbers it cannot hold: the built-in value and a line.
+TEST(LevelTable, AnIntegerFieldGivenANumberItCannotHoldKeepsItsDefault) {
+  struct Case {
+    const char* json;
+    const char* field;
+    int (*read)(const LevelTable&);
+    int expected;
+  };
+  const Case cases[] = {
+      {R"({"levels": [{"coin": 1e10}]})", "levels[0].coin", [](const LevelTable& t) { return t.levels[0].coin; }, 0},
+      {R"({"levels": [{"coin": -1e10}]})", "levels[0].coin", [](const LevelTable& t) { return t.levels[0].coin; }, 0},
+      {R"({"levels": [{"coin": 2.5e9}]})", "levels[0].coin", [](const LevelTable& t) { return t.levels[0].coin; }, 0},
+      {R"({"defaultCoin": 1e10, "levels": [{}]})", "defaultCoin", [](const LevelTable& t) { return t.defaultCoin; },
+       100},
+      {R"({"levels": [{"enemyDefenceCount": -1e10}]})", "levels[0].enemyDefenceCount",
+       [](const LevelTable& t) { return t.levels[0].enemyDefenceCount; }, 0},
+      {R"({"levels": [{"NewCombo": 4294967296}]})", "levels[0].NewCombo",
+       [](const LevelTable& t) { return t.levels[0].NewCombo; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    TestWorld tw;
+    LogCapture log(tw.world());
+    std::optional<LevelTable> table = LevelTable::FromJson(nlohmann::json::parse(c.json), "levels.json");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(c.read(*table), c.expected);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Content 'levels.json': " + std::string(c.field) + ": is out of range"));
+  }
+}
+
 }  // namespace

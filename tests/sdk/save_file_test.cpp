@@ -243,12 +243,31 @@ TEST_F(SaveFileTest, AFileThatDoesNotParseFallsBackToTheBackupWhenThereIsOne) {
     file.Save("n", std::int32_t{2});
     ASSERT_TRUE(file.WriteOut());
   }
-  WriteText("LocalSave.save", "[1,2");
-  SaveFile file = Open();
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(Read<std::int32_t>(file, "n"), 1);
-  EXPECT_EQ(ReadText("LocalSave.save.broken"), "[1,2");
-  EXPECT_TRUE(file.dirty());
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;
+  };
+  const std::string deep(100000, '[');
+  const Case cases[] = {
+      {"cut short", "[1,2", "not valid JSON"},
+      {"deep, never closed", deep, "nested deeper than 64 levels"},
+      {"deep inside an entry",
+       R"({"version":1,"entries":{"n":{"type":"int","value":)" + deep + std::string(100000, ']') + "}}}",
+       "nested deeper than 64 levels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteText("LocalSave.save", c.text);
+    fs::remove(PathOf("LocalSave.save.broken"));
+    errors_.clear();
+    SaveFile file = Open();
+    EXPECT_EQ(errors_, std::vector<std::string>{"savefile: " + PathOf("LocalSave.save") + " does not parse (" +
+                                                c.reason + "); using the backup " + PathOf("LocalSave.save.bak")});
+    EXPECT_EQ(Read<std::int32_t>(file, "n"), 1);
+    EXPECT_EQ(ReadText("LocalSave.save.broken"), c.text);
+    EXPECT_TRUE(file.dirty());
+  }
 }
 
 }  // namespace
