@@ -30,11 +30,12 @@ constexpr glm::vec4 kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
 NoticeLayout LayOutNotice(int width, int height) {
   const float w = float(std::max(width, 1)), h = float(std::max(height, 1));
   const float s = std::min(w / kDesignWidth, h / kDesignHeight);
-  // Across the screen's own width, just under its top edge, clear of the video's close control.
+  // Across the screen's own width, below the match's top bar (health, level, coins) and above the
+  // fighters, so it hides none of the game's own readouts.
   const float margin = 12 * s;
   const float stripHeight = 76 * s;
   NoticeLayout layout;
-  layout.panel = {margin, h - 84 * s - stripHeight, w - 2 * margin, stripHeight};
+  layout.panel = {margin, h - 226 * s - stripHeight, w - 2 * margin, stripHeight};
   const float inset = 14 * s;
   layout.text = {layout.panel.x + inset, layout.panel.y + 6 * s, layout.panel.width - 2 * inset,
                  layout.panel.height - 12 * s};

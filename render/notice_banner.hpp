@@ -1,5 +1,5 @@
 // NoticeBanner: a short message to the player drawn over the whole game for a few seconds — a
-// dark strip near the top of the screen with one or two lines of text, fading out at the end. The
+// dark red strip in the upper part of the screen with one or two lines of text, fading out at the end. The
 // desktop host owns one and draws it over every layer (the rewarded video included); the app's
 // runner asks for it through DesktopHost::ShowNotice when something the player must know happens
 // outside the game's own screens, such as progress that can no longer be saved.

@@ -88,7 +88,7 @@ TEST_F(DataFolder, ProgressThatCannotBeSavedIsToldOnceOnStandardError) {
   options.dataPath = notAFolder;
   const Run run = Play(options);
   EXPECT_EQ(run.code, 0);
-  EXPECT_EQ(Count(run.err, "Progress cannot be saved: creating the folder failed"), 1) << run.err;
+  EXPECT_EQ(Count(run.err, "Progress cannot be saved: creating the folder failed: "), 1) << run.err;
 }
 
 TEST_F(DataFolder, AutoplayReportsBrokenSaveFilesOnStandardError) {
