@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/folder_lock.hpp"
 #include "engine/file_system.hpp"
 #include "engine/headless_host.hpp"
 #include "engine/log.hpp"
+#include "engine/prefs.hpp"
 #include "engine/scenes.hpp"
 #include "engine/world.hpp"
 #include "app/gma_video_overlay.hpp"
@@ -116,11 +119,58 @@ class ProblemsToStderr final : public engine::LogSink {
   }
 };
 
-// A fresh folder for an autoplayed run without --data-dir, so it never plays on the player's save.
-std::string FreshDataFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "ringside-autoplay-XXXXXX").string();
+// A fresh folder under the system's temporary one, named after `prefix`; empty when none could be made.
+std::string FreshFolder(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
+}
+
+// A fresh folder for an autoplayed run without --data-dir, so it never plays on the player's save.
+std::string FreshDataFolder() { return FreshFolder("ringside-autoplay"); }
+
+// Takes the data folder for this run before anything loads from it, so two games never play on
+// one save and wipe each other's progress. False when another game holds it and the run must end;
+// with temporaryDataIfLocked the run moves to a fresh temporary folder instead (`dataPath` then
+// names it). A folder no lock file can be made in (read-only, say) is played on unlocked: the
+// game cannot save there anyway, and says so when it tries.
+bool LockDataFolder(std::string& dataPath, const DesktopOptions& options, base::FolderLock& lock) {
+  switch (lock.Acquire(dataPath)) {
+    case base::FolderLock::Result::Locked:
+      return true;
+    case base::FolderLock::Result::Failed:
+      engine::Log::Warning("Data folder not locked: " + lock.error());
+      return true;
+    case base::FolderLock::Result::InUse:
+      break;
+  }
+  const std::string inUse = "The data folder " + lock.error();
+  if (!options.temporaryDataIfLocked) {
+    engine::Log::Error(inUse + "; quit that game first, or pass --temporary-data-if-locked to play on a "
+                               "temporary folder");
+    return false;
+  }
+  std::string temporary = FreshFolder("ringside-temporary");
+  if (temporary.empty() || lock.Acquire(temporary) != base::FolderLock::Result::Locked) {
+    engine::Log::Error(inUse + "; no temporary folder could be made to play on instead");
+    return false;
+  }
+  engine::Log::Warning(inUse + "; this game plays on the temporary folder " + temporary +
+                       " and its progress is not kept");
+  dataPath = temporary;
+  return true;
+}
+
+// What to tell the player when the store has stopped saving: once per failing streak.
+std::optional<std::string> SaveNotice(engine::World& world) {
+  std::optional<std::string> problem = world.prefs().TakeSaveProblem();
+  if (!problem) return std::nullopt;
+  return "Progress cannot be saved: " + *problem;
+}
+
+// Headless, the player reads standard error.
+void PrintSaveNotice(engine::World& world) {
+  if (std::optional<std::string> notice = SaveNotice(world)) std::fprintf(stderr, "%s\n", notice->c_str());
 }
 
 int RunHeadless(const DesktopOptions& options) {
@@ -137,14 +187,20 @@ int RunHeadless(const DesktopOptions& options) {
   }
   if (dataPath.empty()) dataPath = DesktopHost::DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   engine::FileSystem::Disk().CreateDirectories(dataPath);
+  // Declared before the World, so the folder is held until the World's last save.
+  base::FolderLock lock;
+  if (!LockDataFolder(dataPath, options, lock)) return kDataFolderInUseExitCode;
   host.SetDataPath(dataPath);
   host.SetScreen({options.width, options.height, 160});
   engine::World::Settings settings = WorldSettings(options, dataPath);
   ProblemsToStderr problems;
-  if (autoplay) settings.consoleLog = false;
+  if (autoplay) {
+    settings.consoleLog = false;
+    // Attached before the World loads the store, so a broken save file is reported too.
+    settings.logSink = &problems;
+  }
   engine::World world(host, settings);
   if (autoplay) {
-    world.log().AddSink(&problems);
     // The stand-ins' own notes (event names the real service would refuse, and the like) are
     // warnings: only their errors interrupt the play-by-play.
     firebase::SetLogCallback([](firebase::LogLevel level, const std::string& message) {
@@ -173,13 +229,12 @@ int RunHeadless(const DesktopOptions& options) {
     answers->RunAll();  // the SDKs answer between frames, once their delays have passed
     gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();
+    PrintSaveNotice(world);
   }
   if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
   world.NotifyQuit();
-  if (autoplay) {
-    world.log().RemoveSink(&problems);
-    firebase::SetLogCallback(nullptr);
-  }
+  PrintSaveNotice(world);
+  if (autoplay) firebase::SetLogCallback(nullptr);
   // The stand-ins may keep the executor past the World; its clock must not read a World that is gone.
   answers->SetClock(nullptr);
   engine::World::ClearCurrent();
@@ -194,6 +249,7 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
     answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
     gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();
+    if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
   }
   world.NotifyQuit();
   if (!host.captureWritten()) {
@@ -214,6 +270,7 @@ int RunWindow(DesktopHost& host, engine::World& world, int frames) {
     }
     world.Step();
     ++stepped;
+    if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
   }
   world.NotifyQuit();
   return 0;
@@ -266,7 +323,11 @@ int RunDesktop(const DesktopOptions& options) {
 
   int result = 0;
   {
-    engine::World world(*host, WorldSettings(options, host->dataPath()));
+    std::string dataPath = host->dataPath();
+    // Declared before the World, so the folder is held until the World's last save.
+    base::FolderLock lock;
+    if (!LockDataFolder(dataPath, options, lock)) return kDataFolderInUseExitCode;
+    engine::World world(*host, WorldSettings(options, dataPath));
     host->ApplyScreenSettings(world.screenSettings());
     auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
     DesktopOptions run = options;

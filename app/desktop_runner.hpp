@@ -4,7 +4,9 @@
 // `ringside` executable calls RunDesktop with its command-line options; the app tests call it
 // for screenshots. It composes the app: the host with the scene and UI renderers, the game's
 // sprites and the ad network's video as the host's overlay, the game's scenes and services, and
-// the autoplayer.
+// the autoplayer. Every run holds its data folder (base::FolderLock) from before its World loads
+// until it ends, and tells the player when progress stops being saved: a banner in the window, a
+// line on standard error headless.
 #pragma once
 
 #include <string>
@@ -20,6 +22,8 @@ struct DesktopOptions {
                                   // no limit in a window
   int seed = 0;                   // random seed; 0 picks one from the clock
   std::string dataPath;           // empty: the host's data folder
+  bool temporaryDataIfLocked = false;  // the data folder is another game's: play on a fresh
+                                       // temporary folder instead of ending the run
   bool headless = false;          // skip the window and run the game headless
   // Headless: a simulated player plays the real scenes and narrates them.
   struct Autoplay {
@@ -29,6 +33,9 @@ struct DesktopOptions {
   } autoplay;
   Pylon::LaunchOptions launch;    // how the stand-in services behave this run
 };
+
+// The exit code of a run that ended because another game holds its data folder.
+inline constexpr int kDataFolderInUseExitCode = 3;
 
 // Runs the game as `options` say; the process exit code (0 on success).
 int RunDesktop(const DesktopOptions& options);

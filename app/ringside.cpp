@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.0, 1.0));
   app.add_option("--seed", seed, "Random seed (0 picks one)");
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
+  bool temporaryDataIfLocked = false;
+  app.add_flag("--temporary-data-if-locked", temporaryDataIfLocked,
+               "When another game holds the data folder, play on a fresh temporary folder (progress is not "
+               "kept) instead of quitting with exit code 3");
   Pylon::LaunchOptions launch;
   launch.AddOptions(app);
 
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
   desktop.frames = frames;
   desktop.seed = seed;
   desktop.dataPath = dataPath;
+  desktop.temporaryDataIfLocked = temporaryDataIfLocked;
   // Autoplay runs headless, unless it plays up to a screenshot.
   desktop.headless = headless || (autoplay.on && screenshot.empty());
   desktop.autoplay = autoplay;

@@ -108,7 +108,11 @@ bool PosixFiles::CreateDirectories(const std::string& dir) {
   if (dir.empty()) return true;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  return std::filesystem::is_directory(dir, error);
+  // errno carries the reason to callers that tell the player why a save failed.
+  const int cause = error.value();
+  if (std::filesystem::is_directory(dir, error)) return true;
+  errno = cause != 0 ? cause : ENOTDIR;
+  return false;
 }
 
 }  // namespace base

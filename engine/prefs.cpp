@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include <fmt/format.h>
@@ -265,25 +267,43 @@ bool PrefsStore::Save() {
   std::string text = json{{"version", 1}, {"values", std::move(values)}}.dump(-1, ' ', false,
                                                                                 json::error_handler_t::replace);
   const char* failed = nullptr;
-  if (!fs_.CreateDirectories(directory_)) {
-    failed = "creating the folder";
-  } else if (!fs_.WriteFile(tmp_path_, text)) {
-    failed = "writing the temp file";
-  } else if (!fs_.Sync(tmp_path_)) {
-    failed = "syncing the temp file";
-  } else if (main_valid_ && fs_.Exists(main_path_) && !fs_.CopyFile(main_path_, backup_path_)) {
-    failed = "keeping the backup";
-  } else if (!fs_.Rename(tmp_path_, main_path_)) {
-    failed = "replacing the file";
+  // errno is cleared before each step, so a reason is only given where the step itself set one.
+  int cause = 0;
+  auto fails = [&](const char* step, auto&& done) {
+    errno = 0;
+    if (done()) return false;
+    failed = step;
+    cause = errno;
+    return true;
+  };
+  if (fails("creating the folder", [&] { return fs_.CreateDirectories(directory_); }) ||
+      fails("writing the temp file", [&] { return fs_.WriteFile(tmp_path_, text); }) ||
+      fails("syncing the temp file", [&] { return fs_.Sync(tmp_path_); }) ||
+      fails("keeping the backup",
+            [&] { return !(main_valid_ && fs_.Exists(main_path_)) || fs_.CopyFile(main_path_, backup_path_); }) ||
+      fails("replacing the file", [&] { return fs_.Rename(tmp_path_, main_path_); })) {
+    // The progress of this save is not on disk: the player has to hear of it.
+    if (!save_problem_) {
+      save_problem_ = cause != 0 ? fmt::format("{} failed: {}", failed, std::strerror(cause))
+                                 : fmt::format("{} failed", failed);
+      problem_reported_ = false;
+    }
   } else {
     // The new state is in place; a failed directory sync only risks it not surviving a power cut.
     dirty_ = false;
     main_valid_ = true;
+    save_problem_.reset();
     if (!fs_.SyncDirectory(directory_.empty() ? "." : directory_)) failed = "syncing the folder";
   }
   if (failed && !failing_) Log::Error(fmt::format("Prefs: could not save {} ({} failed)", main_path_, failed));
   failing_ = failed != nullptr;
   return !failing_;
+}
+
+std::optional<std::string> PrefsStore::TakeSaveProblem() {
+  if (!save_problem_ || problem_reported_) return std::nullopt;
+  problem_reported_ = true;
+  return save_problem_;
 }
 
 bool PrefsStore::FlushIfDirty() { return !dirty_ || Save(); }

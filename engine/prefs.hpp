@@ -16,6 +16,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,6 +55,13 @@ class PrefsStore {
   // True when values changed since the last load or successful write.
   bool dirty() const { return dirty_; }
 
+  // True from a save that left the progress off the disk until a save puts it there again.
+  bool saveFailing() const { return save_problem_.has_value(); }
+  // Why progress cannot be saved (e.g. "writing the temp file failed: Permission denied"), handed
+  // out once per streak of failing saves so the player is told once, not every frame; empty when
+  // saving works or this streak was already reported. The store keeps trying at every save.
+  std::optional<std::string> TakeSaveProblem();
+
   // The store the Prefs facade reaches on this thread; set by the current World. Setting a store
   // re-arms the one-time "used without a World" line.
   static PrefsStore* Current();
@@ -84,6 +92,10 @@ class PrefsStore {
   // True when prefs.json is broken and could not be moved aside: a save would destroy it (or,
   // for a directory, fail every time), so none is tried.
   bool blocked_ = false;
+  // Why the progress is not on disk, from the first failed save of a streak until one succeeds;
+  // whether the player was told of this streak.
+  std::optional<std::string> save_problem_;
+  bool problem_reported_ = false;
 };
 
 // The static facade over PrefsStore::Current(). Without a current store it logs

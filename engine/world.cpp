@@ -66,6 +66,7 @@ World::World(Host& host, Settings settings) : host_(host), settings_(std::move(s
   dataPath_ = settings_.dataPath.empty() ? host_.dataPath() : settings_.dataPath;
   time_.maximumDeltaTime = settings_.maximumDeltaTime;
   if (settings_.consoleLog) log_.AddSink(&console_);
+  if (settings_.logSink) log_.AddSink(settings_.logSink);
   FileSystem& files = settings_.fileSystem ? *settings_.fileSystem : FileSystem::Disk();
   prefs_ = std::make_unique<PrefsStore>(files, dataPath_);
   random_ = std::make_unique<RandomGenerator>();

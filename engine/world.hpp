@@ -51,6 +51,8 @@ class World {
     std::string applicationId = "com.ringside.game";
     bool debugBuild = false;
     bool consoleLog = true;                // print log lines to the console
+    LogSink* logSink = nullptr;            // one more sink, attached before the store loads so
+                                           // its load errors reach it; outlives the World
     float maximumDeltaTime = 1.0f / 3.0f;  // seconds
     int seed = 0;                          // random seed; 0 picks one from the clock
     FileSystem* fileSystem = nullptr;      // null: the real disk

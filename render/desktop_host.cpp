@@ -47,6 +47,7 @@ DesktopHost::~DesktopHost() {
   // Layers, the overlay and sound hold GL and AL objects: they go while their context still exists.
   layers_.clear();
   adVideo_.Shutdown();
+  notice_.Shutdown();
   sound_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
@@ -148,6 +149,7 @@ DesktopHost::OpenResult DesktopHost::Open() {
     }
   }
   if (!adVideo_.Init()) engine::Log::Error("DesktopHost: the rewarded video overlay could not start; it is not drawn");
+  if (!notice_.Init()) engine::Log::Error("DesktopHost: the notice banner could not start; notices are not drawn");
   if (sound_) soundReady_ = sound_->Init();
   return OpenResult::Ok;
 }
@@ -228,6 +230,7 @@ double DesktopHost::FrameDelta() {
 void DesktopHost::PollInput(engine::World& world) {
   // The game's clock stands still while an ad is open; the video runs on the real one.
   if (config_.playsAdVideo) adVideo_.Advance(lastDelta_);
+  notice_.Advance(lastDelta_);
   lastDelta_ = 0;
   PumpEvents(world);
 }
@@ -429,6 +432,7 @@ void DesktopHost::Draw(engine::World& world) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   for (auto& layer : layers_) layer->Draw(world, screen_.width, screen_.height);
   adVideo_.Draw(screen_.width, screen_.height);
+  notice_.Draw(screen_.width, screen_.height);
   if (soundReady_) sound_->Update(world);
   if (!capturePath_.empty()) {
     captureWritten_ = Screenshot::Capture(capturePath_, screen_.width, screen_.height);
@@ -438,6 +442,8 @@ void DesktopHost::Draw(engine::World& world) {
   lastDrawSeconds_ =
       static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(std::max<std::uint64_t>(1, frequency_));
 }
+
+void DesktopHost::ShowNotice(std::string text, double seconds) { notice_.Show(std::move(text), seconds); }
 
 void DesktopHost::PlaySound(std::string_view clip, float volume) {
   if (soundReady_) sound_->PlaySound(clip, volume);

@@ -8,6 +8,9 @@
 // every layer (AdVideoOverlay), plays it on by the real clock, and sends every press and key to it
 // while it is up, so the game never sees a tap through the ad; Escape closes it.
 //
+// A notice (ShowNotice) is a short banner over everything for a few seconds, for what the player
+// must know that the game's screens do not say (progress that cannot be saved).
+//
 // The app's desktop runner creates it, opens it, steps the World with it and stops when `running()` turns false.
 // SDL's mobile lifecycle events are handled the same way as the desktop ones, so the mapping holds
 // on a phone too.
@@ -23,6 +26,7 @@
 
 #include "engine/host.hpp"
 #include "render/ad_video_overlay.hpp"
+#include "render/notice_banner.hpp"
 
 struct SDL_Window;
 union SDL_Event;
@@ -108,6 +112,10 @@ class DesktopHost : public engine::Host {
   bool vsyncActive() const { return swapInterval_ > 0; }
   // The rewarded video's overlay.
   AdVideoOverlay& adVideo() { return adVideo_; }
+  // Shows `text` in a banner over the game for `seconds` of real time.
+  void ShowNotice(std::string text, double seconds = NoticeBanner::kDefaultSeconds);
+  // The notice banner.
+  const NoticeBanner& notice() const { return notice_; }
 
   double FrameDelta() override;
   engine::ScreenInfo screen() const override { return screen_; }
@@ -164,6 +172,7 @@ class DesktopHost : public engine::Host {
   double lastDelta_ = 0;         // real seconds of the frame being stepped, unscaled
 
   AdVideoOverlay adVideo_;
+  NoticeBanner notice_;
 
   bool running_ = true;
   bool paused_ = false;

@@ -226,6 +226,34 @@ TEST_F(PrefsStoreTest, KeepsRetryingAFailingSaveButLogsItOnce) {
   EXPECT_EQ(Loaded(fs_), Describe(store));
 }
 
+// The player hears of a failing save once per streak: the first failure raises the problem, the
+// retries of the same streak stay quiet, a save that works clears it and the next failure raises
+// it again.
+TEST_F(PrefsStoreTest, ReportsAFailingSaveOncePerStreakOfFailures) {
+  PrefsStore store(fs_, "data");
+  EXPECT_FALSE(store.saveFailing());
+  EXPECT_EQ(store.TakeSaveProblem(), std::nullopt);
+
+  store.SetInt("Coin", 10);
+  fs_.CrashAfter(0);
+  EXPECT_FALSE(store.FlushIfDirty());
+  EXPECT_TRUE(store.saveFailing());
+  EXPECT_EQ(store.TakeSaveProblem(), "writing the temp file failed");
+  for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(store.FlushIfDirty());
+  EXPECT_EQ(store.TakeSaveProblem(), std::nullopt);
+  EXPECT_TRUE(store.saveFailing());
+
+  fs_.Recover();
+  EXPECT_TRUE(store.FlushIfDirty());
+  EXPECT_FALSE(store.saveFailing());
+  EXPECT_EQ(store.TakeSaveProblem(), std::nullopt);
+
+  store.SetInt("Coin", 11);
+  fs_.CrashAfter(0);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.TakeSaveProblem(), "writing the temp file failed");
+}
+
 // Power is cut after every possible number of steps of a save. Whatever was on disk before (a good
 // file, or a broken file whose backup was loaded), the next start sees the old state or the new
 // one in full, never the ancient one, an empty store or a mix.
@@ -591,6 +619,17 @@ TEST_F(DiskPrefsTest, DiskOperationsReportFailuresInsteadOfThrowing) {
   EXPECT_TRUE(disk.SyncDirectory(root_));
   EXPECT_TRUE(disk.CreateDirectories(root_ + "/x/y"));
   EXPECT_TRUE(disk.Exists(root_ + "/x/y"));
+}
+
+// A folder where the temp file should go: the reason the player is given names the step and
+// the system's own words for it.
+TEST_F(DiskPrefsTest, AFailedSaveOnDiskGivesTheSystemsReason) {
+  ASSERT_FALSE(root_.empty());
+  std::filesystem::create_directories(root_ + "/data/prefs.json.tmp");
+  PrefsStore store(FileSystem::Disk(), root_ + "/data");
+  store.SetInt("Coin", 1100);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(store.TakeSaveProblem(), "writing the temp file failed: Is a directory");
 }
 
 }  // namespace

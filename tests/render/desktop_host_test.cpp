@@ -17,6 +17,8 @@
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
 #include "engine/world.hpp"
+#include "png_picture.hpp"
+#include "render/notice_banner.hpp"
 
 namespace {
 
@@ -298,6 +300,37 @@ TEST_F(DesktopHostTest, WritesAScreenshotOfTheNextFrameOnly) {
   std::filesystem::remove(path);
   world->Step(1.0 / 60);
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A notice is drawn over the game as a dark red strip with light text, where the frame without
+// the notice shows only the clear colour.
+TEST_F(DesktopHostTest, DrawsANoticeOverEverythingWhileItIsUp) {
+  const std::string path = dir + "/notice.png";
+  const engine::ScreenInfo screen = host->screen();
+  const engine::Rect strip = render::LayOutNotice(screen.width, screen.height).panel;
+  const int row = screen.height - int(strip.y + strip.height * 0.5f);
+  auto frame = [&] {
+    host->CaptureNextFrame(path);
+    world->Step(1.0 / 60);
+    return testing_png::Load(path);
+  };
+  const testing_png::Picture before = frame();
+  ASSERT_EQ(before.width, screen.width);
+  EXPECT_LT(before.At(int(strip.x + 4), row).x, 0.05f);
+
+  host->ShowNotice("Progress cannot be saved: writing the temp file failed");
+  EXPECT_TRUE(host->notice().Visible());
+  const testing_png::Picture after = frame();
+  ASSERT_EQ(after.width, screen.width);
+  const glm::vec3 edge = after.At(int(strip.x + 4), row);
+  EXPECT_GT(edge.x, 0.25f);
+  EXPECT_LT(edge.y, 0.15f);
+  int light = 0;
+  const int top = screen.height - int(strip.y + strip.height);
+  for (int y = top; y < top + int(strip.height); ++y) {
+    for (int x = int(strip.x); x < int(strip.x + strip.width); ++x) light += after.At(x, y).y > 0.6f ? 1 : 0;
+  }
+  EXPECT_GT(light, 100) << "no text in the strip";
 }
 
 }  // namespace
