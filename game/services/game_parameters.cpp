@@ -109,7 +109,8 @@ T Read(std::string_view key, std::string_view kind, T neutral, Parse parse) {
   } else {
     fault = "is not " + std::string(kind);
   }
-  const std::string line = "Parameter \"" + std::string(key) + "\" " + fault + ": \"" + RemoteConfigSettings::Echo(*text) + "\"";
+  const std::string line =
+      "Parameter \"" + std::string(key) + "\" " + fault + ": \"" + RemoteConfigSettings::Echo(*text) + "\"";
   std::optional<std::string> builtIn = GameParameters::BuiltIn(key);
   std::optional<T> fallback = builtIn ? parse(*builtIn) : std::nullopt;
   if (fallback) {
