@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   app.add_option("--levels", autoplay.levels, "Autoplay: matches to play before quitting (0: no limit)")
       ->check(CLI::Range(0, 100000));
   app.add_option("--accuracy", autoplay.accuracy, "Autoplay: how near the needle's centre the presses land, 0..1")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(Pylon::LaunchOptions::FiniteRange(0.0, 1.0));
   app.add_option("--seed", seed, "Random seed (0 picks one)");
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
   bool temporaryDataIfLocked = false;

@@ -10,7 +10,7 @@ std::optional<std::string> BaseRemoteConfigProvider::GetParameter(std::string_vi
   if (const std::string* text = std::get_if<std::string>(value)) return *text;
   // Readers parse text; a number or flag slipped in through AddDefaultParameter is a setup error.
   engine::Log::Error("BaseRemoteConfigProvider: parameter \"" + std::string(key) + "\" holds " +
-                         RemoteConfigSettings::ToText(*value) + ", which is not text",
+                         RemoteConfigSettings::Echo(RemoteConfigSettings::ToText(*value)) + ", which is not text",
                      this);
   return std::nullopt;
 }

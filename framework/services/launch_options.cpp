@@ -1,9 +1,25 @@
 #include "framework/services/launch_options.hpp"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace Pylon {
+
+CLI::Validator LaunchOptions::FiniteRange(double min, double max) {
+  // CLI11's range compares with < and >, which every comparison with nan fails, so nan would pass
+  // it; inf and -inf are refused by name too, whatever the bounds.
+  CLI::Validator finite(
+      [](std::string& text) -> std::string {
+        double value = 0;
+        if (!CLI::detail::lexical_cast(text, value)) return "Value " + text + " is not a number";
+        if (!std::isfinite(value)) return "Value " + text + " is not a finite number";
+        return std::string();
+      },
+      "FINITE");
+  return finite & CLI::Range(min, max);
+}
 
 void LaunchOptions::AddOptions(CLI::App& app) {
   app.add_option("--remote-config", remoteConfigFile,
@@ -21,15 +37,15 @@ void LaunchOptions::AddOptions(CLI::App& app) {
   app.add_flag("!--no-firebase", firebaseAvailable, "Make Firebase's dependency check fail");
   gma::NetworkSettings& ads = adNetwork;
   app.add_option("--ad-fill", ads.fillRate, "Chance (0..1) that a rewarded-video load finds an ad")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(FiniteRange(0.0, 1.0));
   app.add_option("--ad-latency-ms", ads.loadLatencyMs, "How long an ad load takes, milliseconds")
       ->check(CLI::Range(0, 600000));
   app.add_option("--ad-video-seconds", ads.videoSeconds, "Length of a rewarded video, seconds")
-      ->check(CLI::Range(0.0, 3600.0));
+      ->check(FiniteRange(0.0, 3600.0));
   app.add_option("--ad-fail-to-show", ads.failToShowChance, "Chance (0..1) that showing a loaded ad fails")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(FiniteRange(0.0, 1.0));
   app.add_option("--ad-expiry-seconds", ads.expirySeconds, "A loaded ad expires after this long (0: never)")
-      ->check(CLI::Range(0.0, 86400.0));
+      ->check(FiniteRange(0.0, 86400.0));
   app.add_flag("--ad-skip-video", ads.skipVideo, "Headless: every video is closed at once, without the reward");
 }
 

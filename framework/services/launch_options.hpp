@@ -15,6 +15,7 @@
 
 namespace CLI {
 class App;
+class Validator;
 }  // namespace CLI
 
 namespace Pylon {
@@ -39,6 +40,9 @@ struct LaunchOptions {
   // Adds the options that fill these fields to `app` (--remote-config, --fetch-outcome, ...,
   // --ad-skip-video), each with its check; CLI11 reports a bad value and its help lists them.
   void AddOptions(CLI::App& app);
+  // The check of a number option: a finite number from min to max. CLI11's own range lets nan
+  // through; `ringside`'s own number options use this too.
+  static CLI::Validator FiniteRange(double min, double max);
   // The ad network draws its chances from the run's seed, so a seeded run fills the same way;
   // seed 0 (pick one) leaves the network's own.
   void UseSeed(int seed);

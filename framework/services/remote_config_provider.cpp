@@ -52,7 +52,8 @@ std::optional<std::string> RemoteConfigProvider::GetParameter(std::string_view k
     engine::Log::Exception(error.what(), this);
     return std::nullopt;
   }
-  engine::Log::Error("RemoteConfigProvider: You are trying to get not assigned parameter. Key = " + std::string(key));
+  engine::Log::Error("RemoteConfigProvider: You are trying to get not assigned parameter. Key = " +
+                     RemoteConfigSettings::Echo(key));
   return std::nullopt;
 }
 

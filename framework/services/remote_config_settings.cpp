@@ -136,6 +136,14 @@ std::string RemoteConfigSettings::ToText(const Value& value) {
   return std::visit(Visitor{}, value);
 }
 
+std::string RemoteConfigSettings::Echo(std::string_view value) {
+  if (value.size() <= kEchoLength) return std::string(value);
+  std::size_t cut = kEchoLength;
+  // Continuation bytes (10xxxxxx) belong to the character before them.
+  while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(value.substr(0, cut)) + "\u2026";
+}
+
 RemoteConfigSettings::Deployment RemoteConfigSettings::BuiltInDeployment() {
   // Placeholders: a promo address of our own domain and AdMob's public test units, so a build
   // without the settings file never shows live ads.

@@ -72,6 +72,11 @@ class RemoteConfigSettings {
 
   // The text form of a value: text as it is, numbers in decimal, booleans as "True" / "False".
   static std::string ToText(const Value& value);
+  // A value as an error line quotes it: whole up to kEchoLength bytes, else its first kEchoLength
+  // (cut back to a whole UTF-8 character) and "…". A console entry can be megabytes long and is
+  // read again on every scene load; the log needs only enough of it to be recognised.
+  static constexpr std::size_t kEchoLength = 100;
+  static std::string Echo(std::string_view value);
   // The deployment values, read from the settings file on first use (or the built-in ones).
   static const Deployment& DeploymentValues();
   // The deployment values built into the code, used when the settings file cannot be read.

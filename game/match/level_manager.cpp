@@ -10,6 +10,7 @@
 #include "engine/random.hpp"
 #include "engine/transform.hpp"
 #include "game/core/match_context.hpp"
+#include "game/progression/coin_math.hpp"
 #include "game/services/event_manager.hpp"
 #include "game/services/game_parameters.hpp"
 
@@ -22,9 +23,15 @@ constexpr int kNoTestLevel = -1;
 constexpr int kSecondRewardStart = 36;
 constexpr int kFirstRewardStart = 3;
 
-// Rewards of absurd levels (a test override of millions) saturate instead of wrapping negative.
-int SaturateToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+// The sum of i / divisor (truncated) for i from 0 below count, count >= 0; 0 for divisor 0, where
+// the power increment does not grow. Exact for every int count: it stays below 2^62.
+int64_t QuotientSum(int count, int divisor) {
+  if (divisor == 0 || count <= 0) return 0;
+  const int64_t d = divisor < 0 ? -static_cast<int64_t>(divisor) : divisor;
+  const int64_t whole = count / d;  // complete runs of d equal quotients: 0, 1, ..., whole - 1
+  const int64_t rest = count % d;   // the last, partial run, each with the quotient `whole`
+  const int64_t sum = d * (whole * (whole - 1) / 2) + whole * rest;
+  return divisor < 0 ? -sum : sum;
 }
 
 void SetShown(engine::GameObject& look, bool shown) {
@@ -55,14 +62,9 @@ void LevelManager::Awake() {
   upgrades_inc = GameParameters::GetInt("upgrades_inc");
   upgrades_jump = GameParameters::GetInt("upgrades_jump");
 
-  int testLevel = GameParameters::GetInt("test_level");
-  if (testLevel >= 0) {
-    levelIndex = testLevel;
-  } else if (testLevel != kNoTestLevel) {
-    engine::Log::Error("LevelManager: \"test_level\" " + std::to_string(testLevel) +
-                           " is not a level index; playing the stored level",
-                       this);
-  }
+  // The reader holds it to -1 (play the stored level) up to the highest index built exactly.
+  const int testLevel = GameParameters::GetInt("test_level");
+  if (testLevel > kNoTestLevel) levelIndex = testLevel;
 
   if (levels.empty()) {
     engine::Log::Error("LevelManager: the level table is empty; playing an untuned level", this);
@@ -91,24 +93,29 @@ void LevelManager::BuildLevel(int n) {
   increase1 = GameParameters::GetInt("score_inc1");
   increase2 = GameParameters::GetInt("score_inc2");
 
-  // Summed one level at a time in single precision, so the figures match the player's upgrades,
-  // which grow by the same steps.
+  // Health and power are the base plus a sum over the levels before n, taken in closed form so a
+  // level of any index costs the same to build. The sums are whole numbers, added to the base once;
+  // that gives the figures a level-by-level single-precision sum gives while they stay below 2^24
+  // (up to GameParameters::kMaxLevelIndex at the default base), which the player's upgrades, grown
+  // by the same steps, also match.
   if (!engine::Prefs::HasKey("DefaultHP")) engine::Prefs::SetFloat("DefaultHP", 100.0f);
-  float health = engine::Prefs::GetFloat("DefaultHP");
-  for (int i = 0; i < n; ++i) health += static_cast<float>(i + 30);
+  const float baseHealth = engine::Prefs::GetFloat("DefaultHP");
+  const double levels64 = n > 0 ? static_cast<double>(n) : 0.0;
+  // The sum of (i + 30) for i below n.
+  const double healthSteps = 30.0 * levels64 + levels64 * (levels64 - 1.0) / 2.0;
+  const float health = n > 0 ? static_cast<float>(static_cast<double>(baseHealth) + healthSteps) : baseHealth;
 
   if (!engine::Prefs::HasKey("DefaultEnemyPowerMultiplier")) {
     engine::Prefs::SetFloat("DefaultEnemyPowerMultiplier", 35.0f);
   }
   float power = engine::Prefs::GetFloat("DefaultEnemyPowerMultiplier");
-  const std::size_t fixedCount = std::min<std::size_t>(fixedUpgradeValues.size(), 5);
-  for (int i = 0; i < n; ++i) {
-    if (static_cast<std::size_t>(i) < fixedCount) {
-      power += fixedUpgradeValues[static_cast<std::size_t>(i)];
-    } else {
-      int64_t steps = upgrades_jump == 0 ? 0 : i / upgrades_jump;
-      power += static_cast<float>(12 + static_cast<int64_t>(upgrades_inc) * steps);
-    }
+  const int fixedCount = static_cast<int>(std::min<std::size_t>(fixedUpgradeValues.size(), 5));
+  // The authored increments of the first levels, at most five of them.
+  for (int i = 0; i < std::min(n, fixedCount); ++i) power += fixedUpgradeValues[static_cast<std::size_t>(i)];
+  if (n > fixedCount) {
+    const double steps = static_cast<double>(QuotientSum(n, upgrades_jump) - QuotientSum(fixedCount, upgrades_jump));
+    const double growth = 12.0 * static_cast<double>(n - fixedCount) + static_cast<double>(upgrades_inc) * steps;
+    power = static_cast<float>(static_cast<double>(power) + growth);
   }
 
   int64_t coin = defaultCoin;
@@ -126,7 +133,7 @@ void LevelManager::BuildLevel(int n) {
   } else if (n >= kFirstRewardStart) {
     coin += static_cast<int64_t>(increase1) * (n - kFirstRewardStart);
   }
-  level.coin = SaturateToInt(coin);
+  level.coin = CoinMath::Saturate(coin);
 
   level.speed = std::clamp(level.speed + increaseSpeedValue * static_cast<float>(n), kMinimumSpeed, kMaximumSpeed);
   level.enemyHealth = health;

@@ -1,5 +1,6 @@
 #include "game/match/match_payouts.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "engine/scenes.hpp"
 #include "engine/text.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/progression/coin_math.hpp"
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/services/ads_manager.hpp"
@@ -63,11 +65,11 @@ void MatchPayouts::ReloadActiveScene() {
 
 void MatchPayouts::PayVictory(int multiplier) {
   const int start = engine::Prefs::GetInt("Coin");
-  const int reward = LevelReward() * multiplier;
+  const int64_t reward = static_cast<int64_t>(LevelReward()) * multiplier;
   engine::Ref<engine::Component> self(&host_);
   // The reward is credited only once its flight has landed.
   FlyCoins(parts_.successCoinStartTransform, parts_.successCoinTargetTransform, parts_.successPlayerCoinText, start,
-           start + reward, [self, multiplier] {
+           CoinMath::Credit(start, reward), [self, multiplier] {
              if (!self) return;
              self->Delay(kAfterFlightDelay, [multiplier] {
                if (UpgradeManager* upgrades = UpgradeManager::Existing()) {
@@ -83,9 +85,9 @@ void MatchPayouts::PayVictory(int multiplier) {
 
 void MatchPayouts::PayDefeat() {
   const int start = engine::Prefs::GetInt("Coin");
-  const int target = start + parts_.failCoin;
+  const int target = CoinMath::Credit(start, parts_.failCoin);
   engine::Prefs::SetInt("Coin", target);
-  engine::Prefs::SetInt("TotalCoin", engine::Prefs::GetInt("TotalCoin") + parts_.failCoin);
+  engine::Prefs::SetInt("TotalCoin", CoinMath::Credit(engine::Prefs::GetInt("TotalCoin"), parts_.failCoin));
   engine::Ref<engine::Component> self(&host_);
   FlyCoins(parts_.failCoinStartTransform, parts_.failCoinTargetTransform, parts_.failPlayerCoinText, start, target,
            [self] {

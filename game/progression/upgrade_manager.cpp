@@ -17,6 +17,7 @@
 #include "engine/prefs.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/core/match_context.hpp"
+#include "game/progression/coin_math.hpp"
 #include "game/services/ads_manager.hpp"
 #include "game/services/event_manager.hpp"
 #include "game/services/game_parameters.hpp"
@@ -35,13 +36,6 @@ std::string GeneralText(float value) {
   char text[32];
   auto [end, ec] = std::to_chars(text, text + sizeof text, value);
   return ec == std::errc() ? std::string(text, end) : std::string("0");
-}
-
-// base + step × count in 32-bit integers, wrapping as the stored prices always have rather than
-// overflowing into undefined behaviour.
-float Price(int base, int step, int count) {
-  const uint32_t wrapped = static_cast<uint32_t>(base) + static_cast<uint32_t>(step) * static_cast<uint32_t>(count);
-  return static_cast<float>(static_cast<int32_t>(wrapped));
 }
 
 // The level index events are reported with; 0 in a World without a level table.
@@ -76,7 +70,7 @@ int ReadCount(std::string_view key) {
 // One button's face for its price: the coin icon when affordable, else the video icon, usable
 // while a video could grant it; the icon pulses only while the button can be used.
 void RefreshButton(UpgradeButton& b, float price, int coins, bool& videoAsked, bool& video) {
-  const bool affordable = price <= static_cast<float>(coins);
+  const bool affordable = CoinMath::Affordable(price, coins);
   if (!affordable && !videoAsked) {
     video = VideoAvailable();
     videoAsked = true;
@@ -150,9 +144,14 @@ void UpgradeManager::ListenToAds() {
 }
 
 void UpgradeManager::ComputePrices() {
-  upgradeHealthCost = Price(baseHealthUpgradeCost, healthCostUpgradeInc, howManyTimesUpdatedHealth);
-  upgradePowerCost = Price(basePowerUpgradeCost, powerCostUpgradeInc, howManyTimesUpdatedPower);
+  upgradeHealthCost =
+      static_cast<float>(CoinMath::Price(baseHealthUpgradeCost, healthCostUpgradeInc, howManyTimesUpdatedHealth));
+  upgradePowerCost =
+      static_cast<float>(CoinMath::Price(basePowerUpgradeCost, powerCostUpgradeInc, howManyTimesUpdatedPower));
 }
+
+bool UpgradeManager::CanAffordHealth() const { return CoinMath::Affordable(upgradeHealthCost, playerCoin); }
+bool UpgradeManager::CanAffordPower() const { return CoinMath::Affordable(upgradePowerCost, playerCoin); }
 
 float UpgradeManager::PowerIncrement(int n) const {
   if (n < 5 && !fixedUpgradeValues.empty()) {
@@ -188,9 +187,9 @@ void UpgradeManager::UpgradeHealth() {
     self.SetButtonAndCoinUI();
   };
 
-  if (upgradeHealthCost <= static_cast<float>(playerCoin)) {
+  if (CoinMath::Affordable(upgradeHealthCost, playerCoin)) {
     ApplyHealthUpgrade();
-    playerCoin = std::max(0, playerCoin - static_cast<int>(upgradeHealthCost));
+    playerCoin = CoinMath::Spend(playerCoin, static_cast<int64_t>(upgradeHealthCost));
     engine::Prefs::SetInt("Coin", playerCoin);
     finish(*this);
     return;
@@ -218,9 +217,9 @@ void UpgradeManager::UpgradePower() {
     self.SetButtonAndCoinUI();
   };
 
-  if (upgradePowerCost <= static_cast<float>(playerCoin)) {
+  if (CoinMath::Affordable(upgradePowerCost, playerCoin)) {
     ApplyPowerUpgrade(increment);
-    playerCoin = std::max(0, playerCoin - static_cast<int>(upgradePowerCost));
+    playerCoin = CoinMath::Spend(playerCoin, static_cast<int64_t>(upgradePowerCost));
     engine::Prefs::SetInt("Coin", playerCoin);
     finish(*this);
     return;
@@ -256,8 +255,8 @@ void UpgradeManager::NextLevel(int multiplier) {
   } else {
     engine::Log::Error("UpgradeManager: no current level to pay a victory from; nothing credited");
   }
-  const int credit = multiplier * coin;
-  engine::Prefs::SetInt("TotalCoin", engine::Prefs::GetInt("TotalCoin", 0) + credit);
-  playerCoin += credit;
+  const int64_t credit = static_cast<int64_t>(multiplier) * coin;
+  engine::Prefs::SetInt("TotalCoin", CoinMath::Credit(engine::Prefs::GetInt("TotalCoin", 0), credit));
+  playerCoin = CoinMath::Credit(playerCoin, credit);
   engine::Prefs::SetInt("Coin", playerCoin);
 }

@@ -72,8 +72,8 @@ class UpgradeManager : public Singleton<UpgradeManager> {
   // The increment of the next power upgrade after `n` bought.
   float PowerIncrement(int n) const;
   // Whether an upgrade can be had now, by coins or by a video (what the autoplayer asks).
-  bool CanAffordHealth() const { return upgradeHealthCost <= static_cast<float>(playerCoin); }
-  bool CanAffordPower() const { return upgradePowerCost <= static_cast<float>(playerCoin); }
+  bool CanAffordHealth() const;
+  bool CanAffordPower() const;
 
   void Awake() override;
   void Start() override;

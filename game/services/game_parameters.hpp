@@ -4,7 +4,9 @@
 //
 // Each typed reader parses the text it gets. A value that does not parse is a mistake made on the
 // remote configuration service, not in the build: it is logged with the key and the text, and the
-// built-in default is used instead, so a bad console entry never stops a match from starting.
+// built-in default is used instead, so a bad console entry never stops a match from starting. So is
+// a numeric value outside its key's sane range (the table of ranges sits with the readers); values
+// are quoted in those lines cut to their first hundred characters.
 // Called from the creation and first-frame steps of the match's managers.
 #pragma once
 
@@ -15,6 +17,10 @@
 
 class GameParameters {
  public:
+  // The highest level index "test_level" may ask for: the last whose bot health the level builder's
+  // single-precision sums still hold exactly (about 12.6 million at the default base).
+  static constexpr int kMaxLevelIndex = 5000;
+
   // The parameter as text; the built-in default when the provider has none (with an error line).
   static std::string GetText(std::string_view key);
   // The parameter as a decimal whole number (blanks around it and a sign allowed).

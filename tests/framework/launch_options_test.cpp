@@ -80,4 +80,31 @@ TEST(LaunchOptionsTest, OnlyAChosenSeedReplacesTheAdNetworksOwn) {
   EXPECT_EQ(options.adNetwork.seed, 11u);
 }
 
+TEST(LaunchOptionsTest, NumberOptionsRefuseValuesThatAreNotFinite) {
+  // CLI11's range lets nan through (every comparison with it is false): --ad-fill nan meant no ad
+  // ever loads. Each float option names the fault in its error.
+  const char* options[] = {"--ad-fill", "--ad-video-seconds", "--ad-fail-to-show", "--ad-expiry-seconds"};
+  const char* values[] = {"nan", "NaN", "-nan", "inf", "-inf", "infinity"};
+  for (const char* option : options) {
+    for (const char* value : values) {
+      SCOPED_TRACE(std::string(option) + " " + value);
+      CLI::App app{"test"};
+      LaunchOptions launch;
+      launch.AddOptions(app);
+      std::vector<const char*> argv{"ringside", option, value};
+      try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+        ADD_FAILURE() << "accepted";
+      } catch (const CLI::ValidationError& error) {
+        EXPECT_NE(std::string(error.what()).find("is not a finite number"), std::string::npos) << error.what();
+      } catch (const CLI::ParseError& error) {
+        ADD_FAILURE() << "refused for another reason: " << error.what();
+      }
+    }
+    LaunchOptions launch;
+    EXPECT_TRUE(Parse({option, "0.5"}, launch)) << option;
+    EXPECT_FALSE(Parse({option, "-0.5"}, launch)) << option;
+  }
+}
+
 }  // namespace

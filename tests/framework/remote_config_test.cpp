@@ -184,4 +184,26 @@ TEST(ServiceBackedProvider, AnEmptyServiceValueNeverOverridesTheDefault) {
   EXPECT_EQ(provider->GetParameter("nowhere"), std::nullopt);
 }
 
+TEST(RemoteConfigSettingsEcho, QuotesAValueWholeUpToAHundredBytesThenCutsItAtACharacter) {
+  struct Case {
+    std::string value;
+    std::string echo;
+  };
+  const std::string hundred(100, 'v');
+  const Case cases[] = {
+      {"", ""},
+      {"50,100", "50,100"},
+      {hundred, hundred},
+      {hundred + "w", hundred + "\u2026"},
+      {std::string(10'000'000, 'v'), hundred + "\u2026"},
+      // A two-byte character across the cut is left out whole rather than split.
+      {std::string(99, 'v') + "\u00e9" + "tail", std::string(99, 'v') + "\u2026"},
+      {std::string(98, 'v') + "\u00e9" + "tail", std::string(98, 'v') + "\u00e9\u2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.substr(0, 120));
+    EXPECT_EQ(Pylon::RemoteConfigSettings::Echo(c.value), c.echo);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,13 +53,14 @@ class LevelManagerTest : public ::testing::Test {
   }
 
   // Gives the World a service root whose provider answers `remote`.
-  void SetRemote(std::map<std::string, std::string, std::less<>> remote) {
-    tw.world().Build([&] {
+  FakeRemoteConfig* SetRemote(std::map<std::string, std::string, std::less<>> remote) {
+    return tw.world().Build([&] {
       engine::GameObject* services = tw.Create("Services");
       auto* root = services->AddComponent<Pylon::ServiceProvider>();
       auto* provider = services->AddComponent<FakeRemoteConfig>();
       provider->remote = std::move(remote);
       root->_remoteConfig = provider;
+      return provider;
     });
   }
 
@@ -204,12 +206,70 @@ TEST_F(LevelManagerTest, TestLevelOverridesTheMatchButNotTheStoreUntilAVictory) 
   EXPECT_EQ(Prefs::GetInt("Level"), 11);
 }
 
-TEST_F(LevelManagerTest, ANegativeTestLevelOtherThanMinusOneIsIgnoredWithAnErrorLine) {
-  SetRemote({{"test_level", "-4"}});
-  LevelManager* manager = LoadAt(3);
-  EXPECT_EQ(manager->levelIndex, 3);
-  EXPECT_TRUE(log.Contains(LogLevel::Error,
-                           "LevelManager: \"test_level\" -4 is not a level index; playing the stored level"));
+TEST_F(LevelManagerTest, ATestLevelOutsideTheBuildableRangeIsIgnoredWithAnErrorLine) {
+  struct Case {
+    const char* text;
+    const char* line;
+  };
+  // 2147483647 used to be built level by level, 2^31 steps, and then shown as a negative level.
+  const Case cases[] = {
+      {"-4", "Parameter \"test_level\" is outside -1 to 5000: \"-4\"; using the built-in \"-1\""},
+      {"2147483647", "Parameter \"test_level\" is outside -1 to 5000: \"2147483647\"; using the built-in \"-1\""},
+  };
+  FakeRemoteConfig* remote = SetRemote({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    remote->remote = {{"test_level", c.text}};
+    LevelManager* manager = LoadAt(3);
+    EXPECT_EQ(manager->levelIndex, 3);
+    EXPECT_FLOAT_EQ(manager->current->enemyHealth, 193);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.line));
+  }
+}
+
+// The level builder as it summed health and power one level at a time before the closed form.
+struct LoopCurve {
+  float health, power;
+};
+LoopCurve LoopBuiltCurve(int n, int inc, int jump) {
+  const std::vector<float> fixed{9, 10, 10, 12, 12};
+  float health = 100.0f;
+  for (int i = 0; i < n; ++i) health += static_cast<float>(i + 30);
+  float power = 35.0f;
+  for (int i = 0; i < n; ++i) {
+    if (i < 5) {
+      power += fixed[static_cast<std::size_t>(i)];
+    } else {
+      int64_t steps = jump == 0 ? 0 : i / jump;
+      power += static_cast<float>(12 + static_cast<int64_t>(inc) * steps);
+    }
+  }
+  return {health, power};
+}
+
+TEST_F(LevelManagerTest, TheClosedFormBuildsWhatTheLevelByLevelSumsBuilt) {
+  LevelManager* manager = Load();
+  struct Params {
+    int inc, jump, last;
+  };
+  // The built-in 1 and 5, a flat increment, a steep one, odd steps, and a negative jump set by hand.
+  const Params sets[] = {{1, 5, 2000}, {0, 0, 2000}, {2, 1, 2000}, {3, 7, 2000}, {1, -4, 2000}, {1, 5, 5000}};
+  for (const Params& p : sets) {
+    manager->upgrades_inc = p.inc;
+    manager->upgrades_jump = p.jump;
+    for (int n = 0; n <= p.last; n += (n < 2000 ? 1 : 997)) {
+      const LoopCurve expected = LoopBuiltCurve(n, p.inc, p.jump);
+      manager->BuildLevel(n);
+      ASSERT_EQ(manager->levels[0].enemyHealth, expected.health) << "level index " << n;
+      ASSERT_EQ(manager->levels[0].enemyPowerMultiplier, expected.power)
+          << "level index " << n << ", inc " << p.inc << ", jump " << p.jump;
+    }
+  }
+  // Past the loop's exact range the closed form still builds at once, with no wrapped figures.
+  manager->BuildLevel(2147483647);
+  EXPECT_GT(manager->levels[0].enemyHealth, 2.3e18f);
+  EXPECT_GT(manager->levels[0].enemyPowerMultiplier, 0.0f);
+  EXPECT_GT(manager->levels[0].coin, 0);
 }
 
 TEST_F(LevelManagerTest, AMalformedParameterIsReportedAndTheBuiltInDefaultUsed) {

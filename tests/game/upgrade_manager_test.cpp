@@ -228,6 +228,32 @@ TEST_F(UpgradeManagerTest, AVictoryCreditsTheMultipliedLevelCoinToBalanceAndTota
   EXPECT_EQ(coinText->text(), "40") << "the display follows at the next refresh";
 }
 
+TEST_F(UpgradeManagerTest, PricesAndCreditsSaturateInsteadOfWrapping) {
+  // 50 + 50 × 50,000,000 wraps negative in 32 bits: an upgrade for nothing that pays the buyer.
+  Prefs::SetInt("HowManyTimesUpdatedHealth", 50000000);
+  Prefs::SetInt("HowManyTimesUpdatedPower", 50000000);
+  Prefs::SetInt("Coin", 2147483647);
+  UpgradeManager* m = Make();
+  EXPECT_GT(m->upgradeHealthCost, 2.1e9f);
+  EXPECT_GT(m->upgradePowerCost, 2.1e9f);
+  EXPECT_FALSE(m->CanAffordHealth());
+  EXPECT_FALSE(m->CanAffordPower());
+  m->UpgradeHealth();
+  m->UpgradePower();
+  EXPECT_EQ(Prefs::GetInt("Coin"), 2147483647);
+  EXPECT_EQ(Prefs::GetInt("HowManyTimesUpdatedHealth"), 50000000);
+  EXPECT_EQ(Prefs::GetInt("HowManyTimesUpdatedPower"), 50000000);
+
+  // A victory near the top of the store fills balance and total to the highest stored value.
+  auto* levels = tw.Create("Levels")->AddComponent<LevelManager>();
+  ASSERT_NE(levels->current, nullptr);
+  levels->current->coin = 2000000000;
+  Prefs::SetInt("TotalCoin", 2147483000);
+  m->NextLevel(5);
+  EXPECT_EQ(Prefs::GetInt("Coin"), 2147483647);
+  EXPECT_EQ(Prefs::GetInt("TotalCoin"), 2147483647);
+}
+
 TEST_F(UpgradeManagerTest, AManagerWithoutWidgetsStillUpgrades) {
   Prefs::SetInt("Coin", 50);
   auto* m = tw.Create("Upgrades")->AddComponent<UpgradeManager>();
