@@ -173,7 +173,7 @@ int RunHeadless(const DesktopOptions& options) {
     world.Step();
   }
   if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
-  world.NotifyQuit();
+  host.EndRun(world);
   if (autoplay) {
     world.log().RemoveSink(&problems);
     firebase::SetLogCallback(nullptr);
@@ -191,7 +191,7 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
     gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();
   }
-  world.NotifyQuit();
+  host.EndRun(world);
   if (!host.captureWritten()) {
     engine::Log::Error("Screenshot: no picture was written to " + options.screenshot);
     return 1;
@@ -211,7 +211,7 @@ int RunWindow(DesktopHost& host, engine::World& world, int frames) {
     world.Step();
     ++stepped;
   }
-  world.NotifyQuit();
+  host.EndRun(world);
   return 0;
 }
 

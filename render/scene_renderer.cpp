@@ -339,6 +339,13 @@ bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height) 
       break;
     }
   }
+  // Every camera clears the whole screen, so of the ones up, the deepest is all that shows: a
+  // presentation's own camera over the main one.
+  if (camera) {
+    for (const engine::Camera* c : engine::Camera::instances(world)) {
+      if (c->isActiveAndEnabled() && c->depth > camera->depth) camera = c;
+    }
+  }
   if (!camera) {
     view_.background = {0.05f, 0.05f, 0.06f, 1.0f};
     return false;
