@@ -332,20 +332,8 @@ bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height) 
   lastShapeCount_ = 0;
   lastParticleCount_ = 0;
 
-  const engine::Camera* camera = nullptr;
-  for (const engine::Camera* c : engine::Camera::instances(world)) {
-    if (c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) {
-      camera = c;
-      break;
-    }
-  }
-  // Every camera clears the whole screen, so of the ones up, the deepest is all that shows: a
-  // presentation's own camera over the main one.
-  if (camera) {
-    for (const engine::Camera* c : engine::Camera::instances(world)) {
-      if (c->isActiveAndEnabled() && c->depth > camera->depth) camera = c;
-    }
-  }
+  // The main camera, or a presentation's own camera over it.
+  const engine::Camera* camera = engine::Camera::Showing(world);
   if (!camera) {
     view_.background = {0.05f, 0.05f, 0.06f, 1.0f};
     return false;

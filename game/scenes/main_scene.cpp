@@ -346,7 +346,7 @@ void Build(engine::World& world) {
   // The presentation of a move the last level unlocked, shown by the player's own fighter.
   const int selected = engine::Prefs::GetInt("SelectedCharacter");
   const bool known = selected >= 0 && selected < static_cast<int>(looks.storeFighters.size());
-  NewComboScreen::Build(world, known ? looks.storeFighters[selected] : FighterLook{}, parts.gameManager);
+  NewComboScreen::Build(world, known ? looks.storeFighters[selected] : FighterLook{}, parts.gameManager, screen);
   WireLooks(looks, parts);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/button.hpp"
 #include "engine/camera.hpp"
+#include "engine/canvas_group.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/prefs.hpp"
 #include "engine/ref.hpp"
@@ -23,8 +24,8 @@ const glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1};
 const glm::vec4 kCard{0.05f, 0.05f, 0.09f, 0.8f};
 const glm::vec4 kShadow{0, 0, 0, 0.55f};
 const glm::vec4 kCloseGreen{0.16f, 0.68f, 0.3f, 1};
-const glm::vec4 kStageFloor{0.16f, 0.14f, 0.2f, 1};
-const glm::vec4 kStageBackground{0.09f, 0.08f, 0.14f, 1};
+const glm::vec4 kStageFloor{0.1f, 0.09f, 0.15f, 1};
+const glm::vec4 kStageBackground{0.035f, 0.035f, 0.07f, 1};
 
 // Above the match canvas (its buttons stay up under the panel), below the loading screen.
 constexpr int kSortingOrder = 50;
@@ -51,13 +52,15 @@ engine::GameObject* CloseButton(engine::GameObject* panel) {
   return found ? &found->gameObject() : nullptr;
 }
 
-void Build(engine::World& world, const FighterLook& look, GameManager* gameManager) {
+void Build(engine::World& world, const FighterLook& look, GameManager* gameManager, engine::GameObject& matchScreen) {
   // The stage: the fighter on a floor disc, seen from the front at chest height, a little from
   // the side so a kick reads in depth.
+  // The fighter's root is its own object under the stage: a jump moves it, the floor stays down.
   engine::GameObject* stage = world.CreateGameObject("NewComboCharacter");
   stage->transform().SetPosition({kStageOffset, 0, 0});
-  stage->transform().SetEulerAngles({0, 200, 0});
-  engine::GameObject* holder = world.CreateGameObject("Holder", stage);
+  engine::GameObject* fighter = world.CreateGameObject("Fighter", stage);
+  fighter->transform().SetLocalEulerAngles({0, 200, 0});
+  engine::GameObject* holder = world.CreateGameObject("Holder", fighter);
   holder->AddComponent<UnitAnimator>();
   FighterModel::Build(world, look, holder);
   engine::GameObject* floor = world.CreateGameObject("Floor", stage);
@@ -70,8 +73,10 @@ void Build(engine::World& world, const FighterLook& look, GameManager* gameManag
   stage->SetActive(false);
 
   engine::GameObject* cameraObject = world.CreateGameObject("NewComboCamera");
-  cameraObject->transform().SetPosition({kStageOffset, 1.35f, -4.6f});
-  cameraObject->transform().SetEulerAngles({6, 0, 0});
+  // Far enough back that the whole fighter, the top of a jump included, fits between the title
+  // card and the close button.
+  cameraObject->transform().SetPosition({kStageOffset, 1.3f, -8.0f});
+  cameraObject->transform().SetEulerAngles({0, 0, 0});
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->depth = kCameraDepth;
   camera->fieldOfView = 40.0f;
@@ -83,19 +88,20 @@ void Build(engine::World& world, const FighterLook& look, GameManager* gameManag
   engine::Canvas* canvas = ui::MakeCanvas(world, "NewComboCanvas", kSortingOrder);
   engine::GameObject& panel = canvas->gameObject();
   ui::MakeImage(panel, "Blocker", Layout::Fill(), "", {0, 0, 0, 0}, true);
-  engine::RectTransform* card = ui::MakeRect(panel, "TitleCard", Layout::At({0.5f, 1}, {0, -330}, {960, 380}));
+  engine::RectTransform* card = ui::MakeRect(panel, "TitleCard", Layout::At({0.5f, 1}, {0, -100}, {960, 330}));
   engine::GameObject& c = card->gameObject();
   ui::MakeImage(c, "Back", Layout::Fill(), "panel", kCard);
-  ui::MakeText(c, "TitleShadow", Layout::At({0.5f, 0.5f}, {8, 62}, {940, 180}), "NEW MOVE!", 140, kShadow);
-  ui::MakeText(c, "Title", Layout::At({0.5f, 0.5f}, {0, 70}, {940, 180}), "NEW MOVE!", 140, kGold);
+  ui::MakeText(c, "TitleShadow", Layout::At({0.5f, 0.5f}, {8, 52}, {940, 170}), "NEW MOVE!", 140, kShadow);
+  ui::MakeText(c, "Title", Layout::At({0.5f, 0.5f}, {0, 60}, {940, 170}), "NEW MOVE!", 140, kGold);
   // Read here: the scene is built for this value, and Start shows the panel for the same one.
-  ui::MakeText(c, "MoveName", Layout::At({0.5f, 0.5f}, {0, -95}, {940, 120}),
+  ui::MakeText(c, "MoveName", Layout::At({0.5f, 0.5f}, {0, -90}, {940, 110}),
                MoveName(engine::Prefs::GetInt("NewCombo")), 84, kWhite);
 
-  engine::Image* close = ui::MakeImage(panel, "CloseButton", Layout::At({0.5f, 0}, {0, 300}, {560, 170}), "button",
+  engine::Image* close = ui::MakeImage(panel, "CloseButton", Layout::At({0.5f, 0}, {0, 250}, {560, 170}), "button",
                                        kCloseGreen, true);
   ui::MakeText(close->gameObject(), "Label", Layout::Fill(), "GOT IT!", 84, kWhite);
   engine::Button* button = close->gameObject().AddComponent<engine::Button>();
+  panel.AddComponent<ScreenCover>()->covered = &matchScreen;
   panel.SetActive(false);
 
   if (!gameManager) return;
@@ -108,3 +114,17 @@ void Build(engine::World& world, const FighterLook& look, GameManager* gameManag
 }
 
 }  // namespace NewComboScreen
+
+void ScreenCover::OnEnable() { Cover(true); }
+
+void ScreenCover::OnDisable() { Cover(false); }
+
+void ScreenCover::Cover(bool on) {
+  engine::GameObject* canvas = covered.Get();
+  if (!canvas) return;
+  auto* group = canvas->GetComponent<engine::CanvasGroup>();
+  if (!group) group = canvas->AddComponent<engine::CanvasGroup>();
+  group->SetAlpha(on ? 0.0f : 1.0f);
+  group->SetInteractable(!on);
+  group->SetBlocksRaycasts(!on);
+}

@@ -9,7 +9,9 @@
 
 #include <string>
 
+#include "engine/component.hpp"
 #include "engine/game_object.hpp"
+#include "engine/ref.hpp"
 
 class GameManager;
 struct FighterLook;
@@ -24,10 +26,26 @@ inline constexpr float kStageOffset = 200.0f;
 std::string MoveName(int combo);
 
 // Builds the panel, its camera and the demonstration fighter in `look`, all hidden, and hands them
-// to `gameManager` (null: built but not wired).
-void Build(engine::World& world, const FighterLook& look, GameManager* gameManager);
+// to `gameManager` (null: built but not wired). While the panel is up, the match canvas `matchScreen`
+// is hidden under it (its own buttons are switched on by the match start all the same).
+void Build(engine::World& world, const FighterLook& look, GameManager* gameManager, engine::GameObject& matchScreen);
 
 // The panel's close button under `panel`; null when there is none.
 engine::GameObject* CloseButton(engine::GameObject* panel);
 
 }  // namespace NewComboScreen
+
+// ScreenCover: on the new-move panel. While its object is active the covered canvas is see-through
+// and takes no taps, so the presentation's camera shows whole and the match's buttons under it
+// cannot be pressed; once it goes, the canvas is back as it was. A canvas group rather than a
+// switched-off canvas, because switching the canvas off would stop the routines of what it holds.
+class ScreenCover : public engine::Component {
+ public:
+  using Component::Component;
+  engine::Ref<engine::GameObject> covered;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Cover(bool on);
+};
