@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/camera.hpp"
+#include "engine/canvas.hpp"
+#include "engine/canvas_group.hpp"
 #include "engine/objects.hpp"
 #include "engine/prefs.hpp"
 #include "engine/rect_transform.hpp"
@@ -63,6 +65,14 @@ TEST_F(NewComboScreenTest, AnUnseenMoveHoldsTheMatchUntilTheCloseButtonIsPressed
   ASSERT_NE(main, nullptr);
   EXPECT_GT(game->newComboCamera->GetComponent<engine::Camera>()->depth, main->depth);
   EXPECT_NE(game->newComboCharacter->GetComponentInChildren<UnitAnimator>(), nullptr);
+  // The match's own screen is hidden under the panel and takes no taps.
+  const engine::CanvasGroup* cover = nullptr;
+  for (engine::Canvas* canvas : engine::Objects::FindObjectsOfType<engine::Canvas>()) {
+    if (canvas->gameObject().name() == "MatchCanvas") cover = canvas->gameObject().GetComponent<engine::CanvasGroup>();
+  }
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(cover->alpha(), 0.0f);
+  EXPECT_FALSE(cover->blocksRaycasts());
 
   // Seconds later, a tap on the ring still starts nothing: the panel takes it.
   tw.StepSeconds(4);
@@ -78,6 +88,8 @@ TEST_F(NewComboScreenTest, AnUnseenMoveHoldsTheMatchUntilTheCloseButtonIsPressed
   EXPECT_FALSE(game->newComboPanel->activeInHierarchy());
   EXPECT_FALSE(game->newComboCamera->activeInHierarchy());
   EXPECT_FALSE(game->newComboCharacter->activeInHierarchy());
+  EXPECT_EQ(cover->alpha(), 1.0f);
+  EXPECT_TRUE(cover->blocksRaycasts());
 
   // Then the match plays: the next press on the ring is the player's first attack.
   ASSERT_TRUE(tw.StepUntil([&] { return duel->PlayerMayAttack(); }, 600));
