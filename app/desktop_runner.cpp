@@ -232,7 +232,7 @@ int RunHeadless(const DesktopOptions& options) {
     PrintSaveNotice(world);
   }
   if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
-  world.NotifyQuit();
+  host.EndRun(world);
   PrintSaveNotice(world);
   if (autoplay) firebase::SetLogCallback(nullptr);
   // The stand-ins may keep the executor past the World; its clock must not read a World that is gone.
@@ -251,7 +251,7 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
     world.Step();
     if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
   }
-  world.NotifyQuit();
+  host.EndRun(world);
   if (!host.captureWritten()) {
     engine::Log::Error("Screenshot: no picture was written to " + options.screenshot);
     return 1;
@@ -272,7 +272,7 @@ int RunWindow(DesktopHost& host, engine::World& world, int frames) {
     ++stepped;
     if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
   }
-  world.NotifyQuit();
+  host.EndRun(world);
   return 0;
 }
 

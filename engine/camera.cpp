@@ -37,6 +37,21 @@ Camera* Camera::main() {
 
 const std::vector<Camera*>& Camera::instances(World& world) { return world.Statics<Cameras>().items; }
 
+Camera* Camera::Showing(World& world) {
+  Camera* shown = nullptr;
+  for (Camera* camera : instances(world)) {
+    if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera")) {
+      shown = camera;
+      break;
+    }
+  }
+  if (!shown) return nullptr;
+  for (Camera* camera : instances(world)) {
+    if (camera->isActiveAndEnabled() && camera->depth > shown->depth) shown = camera;
+  }
+  return shown;
+}
+
 glm::vec2 Camera::screenSize() const {
   ScreenInfo screen = world().host().screen();
   return {float(screen.width), float(screen.height)};

@@ -38,6 +38,11 @@ class Camera final : public Component {
   // The first enabled camera on an active object tagged "MainCamera" in the current World, in
   // creation order; null when there is none (or no World).
   static Camera* main();
+  // The camera whose picture is on screen in `world`: the main camera (first enabled "MainCamera"
+  // on an active object), or the deepest enabled camera on an active object that is deeper than it
+  // (every camera clears the whole screen, so the deepest is all that shows). Null without a main
+  // camera. The renderers draw the scene and the world captions with it.
+  static Camera* Showing(World& world);
   // Every Camera of `world`, enabled or not, in creation order (for the renderer).
   static const std::vector<Camera*>& instances(World& world);
 

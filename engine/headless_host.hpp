@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/host.hpp"
+#include "engine/world.hpp"
 
 namespace engine {
 
@@ -36,6 +37,18 @@ class HeadlessHost : public Host {
   void SetDataPath(std::string path) { dataPath_ = std::move(path); }
   void Quit() override { quitRequested_ = true; }
 
+  // Ends a run as a phone ends an app: focus loss and a pause, then the quit; once per host.
+  // Runs that stand for a player's session (autoplay, the headless game) end with it, so the
+  // session tracker and the store see the same order as on a device.
+  void EndRun(World& world) {
+    if (ended_) return;
+    ended_ = true;
+    world.NotifyFocus(false);
+    world.NotifyPause(true);
+    world.NotifyQuit();
+  }
+  bool ended() const { return ended_; }
+
   const std::vector<std::string>& openedURLs() const { return urls_; }
   const std::vector<Sound>& sounds() const { return sounds_; }
   const std::vector<ScreenSettings>& screenSettings() const { return screenSettings_; }
@@ -55,6 +68,7 @@ class HeadlessHost : public Host {
   std::vector<ScreenSettings> screenSettings_;
   int framesDrawn_ = 0;
   bool quitRequested_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace engine

@@ -395,7 +395,7 @@ void DesktopHost::HandleWindowEvent(const SDL_Event& event, engine::World& world
 }
 
 void DesktopHost::SetFocus(bool focused, engine::World& world) {
-  if (focused == focused_) return;
+  if (focused == focused_ || (ended_ && focused)) return;
   focused_ = focused;
   // A button held while the focus goes never sees its release; let go of it now.
   if (!focused && (mouseHeld_ || fingerActive_)) {
@@ -406,7 +406,22 @@ void DesktopHost::SetFocus(bool focused, engine::World& world) {
   world.NotifyFocus(focused);
 }
 
+void DesktopHost::EndRun(engine::World& world) {
+  if (ended_) return;
+  ended_ = true;
+  running_ = false;
+  SetFocus(false, world);
+  if (!paused_) {
+    paused_ = true;
+    if (soundReady_) sound_->SetPaused(true);
+    world.NotifyPause(true);
+  }
+  world.NotifyQuit();
+}
+
 void DesktopHost::UpdatePaused(engine::World& world) {
+  // After the run's end nothing resumes: the World has already been told it quits.
+  if (ended_) return;
   const bool paused = minimized_ || hidden_ || background_;
   if (paused == paused_) return;
   paused_ = paused;

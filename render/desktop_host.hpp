@@ -99,6 +99,13 @@ class DesktopHost : public engine::Host {
   bool paused() const { return paused_; }
   // Handles every pending SDL event (PollInput does the same inside a frame).
   void PumpEvents(engine::World& world);
+  // Ends the run the way a phone ends an app: the focus goes and the game pauses first (each only
+  // when it has not already), then OnApplicationQuit; the session tracker and the store rely on
+  // that order. Once per host: a second call does nothing. The runner calls it when the loop ends,
+  // whether the window closed, the platform terminated the app or the game quit itself.
+  void EndRun(engine::World& world);
+  // True once EndRun has run.
+  bool ended() const { return ended_; }
   // Waits up to `timeoutMs` milliseconds for an event, then handles all pending ones; for the
   // paused loop, which has no frames to wait on.
   void WaitEvents(engine::World& world, int timeoutMs);
@@ -175,6 +182,7 @@ class DesktopHost : public engine::Host {
   NoticeBanner notice_;
 
   bool running_ = true;
+  bool ended_ = false;
   bool paused_ = false;
   bool minimized_ = false;
   bool hidden_ = false;

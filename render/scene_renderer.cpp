@@ -332,13 +332,8 @@ bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height) 
   lastShapeCount_ = 0;
   lastParticleCount_ = 0;
 
-  const engine::Camera* camera = nullptr;
-  for (const engine::Camera* c : engine::Camera::instances(world)) {
-    if (c->isActiveAndEnabled() && c->gameObject().CompareTag("MainCamera")) {
-      camera = c;
-      break;
-    }
-  }
+  // The main camera, or a presentation's own camera over it.
+  const engine::Camera* camera = engine::Camera::Showing(world);
   if (!camera) {
     view_.background = {0.05f, 0.05f, 0.06f, 1.0f};
     return false;

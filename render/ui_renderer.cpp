@@ -85,15 +85,6 @@ void Pack(glm::vec4 c, bool encode, uint8_t out[4]) {
   out[3] = uint8_t(std::lround(a * 255.0f));
 }
 
-engine::Camera* MainCamera(engine::World& world) {
-  for (engine::Camera* camera : engine::Camera::instances(world)) {
-    if (camera->enabled() && camera->gameObject().activeInHierarchy() && camera->gameObject().CompareTag("MainCamera")) {
-      return camera;
-    }
-  }
-  return nullptr;
-}
-
 GLuint MakeTexture(GLenum internalFormat, GLenum format, int width, int height, const uint8_t* pixels) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -181,7 +172,8 @@ void UiRenderer::Build(engine::World& world, int width, int height) {
 }
 
 void UiRenderer::BuildWorldTexts(engine::World& world) {
-  engine::Camera* camera = MainCamera(world);
+  // World captions follow the camera that is showing: a presentation over the ring hides the ring's.
+  engine::Camera* camera = engine::Camera::Showing(world);
   if (!camera) return;
   const glm::mat4 viewProjection = camera->projectionMatrix() * camera->worldToCameraMatrix();
   for (engine::TextMesh* caption : engine::TextMesh::instances(world)) {

@@ -22,9 +22,13 @@
 #include "game/match/level_manager.hpp"
 #include "game/match/power_bar.hpp"
 #include "game/progression/upgrade_manager.hpp"
+#include "game/scenes/new_combo_screen.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace {
+
+// How long the player watches a new move before closing its presentation: two turns of it.
+constexpr double kNewComboWatchSeconds = 3.0;
 
 bool Usable(const engine::GameObject* object) {
   if (!object || !object->activeInHierarchy()) return false;
@@ -125,6 +129,7 @@ void Autoplayer::Update() {
   if (!game) return;
   if (_game.Get() != game) OnNewScene(*game);
   if (!enabled()) return;
+  if (PlayNewCombo(*game)) return;
   Narrate(*game);
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
@@ -143,6 +148,7 @@ void Autoplayer::OnNewScene(GameManager& game) {
   _resultDecided = false;
   _resultCounted = false;
   _playerDown = _botDown = false;
+  _newComboSeen = false;
   _summary.levelReached = LevelNumber(LevelManager::Existing());
   _summary.coins = engine::Prefs::GetInt("Coin", 0);
   if (options.matches > 0 && _summary.matches >= options.matches) {
@@ -150,6 +156,23 @@ void Autoplayer::OnNewScene(GameManager& game) {
     SetEnabled(false);
     engine::Application::Quit();
   }
+}
+
+bool Autoplayer::PlayNewCombo(GameManager& game) {
+  engine::GameObject* panel = game.newComboPanel.Get();
+  if (!panel || !panel->activeInHierarchy()) return false;
+  const double now = engine::Time::time();
+  if (!_newComboSeen) {
+    _newComboSeen = true;
+    Say(fmt::format("  A new move is shown: {}", NewComboScreen::MoveName(engine::Prefs::GetInt("NewCombo"))));
+    // Watches the move once before closing, as a player would.
+    _newComboCloseAt = now + kNewComboWatchSeconds;
+  }
+  if (now >= _newComboCloseAt && PressButton(NewComboScreen::CloseButton(panel))) {
+    Say("  Closes the new move");
+    _newComboCloseAt = now + 1e9;  // one press; the panel goes with it
+  }
+  return true;
 }
 
 void Autoplayer::Narrate(GameManager& game) {

@@ -62,6 +62,8 @@ class Autoplayer : public engine::Component {
   bool TryUpgrade(GameManager& game);
   void PlayDuel(GameManager& game, AttackType1& duel);
   void PlayResult(GameManager& game);
+  // Closes the new-move presentation through its button once it was watched; true while it is up.
+  bool PlayNewCombo(GameManager& game);
   // Tells the pending press once its duel has taken it.
   void TellPress();
   // Presses at `pixel` now and releases on the next frame.
@@ -92,6 +94,8 @@ class Autoplayer : public engine::Component {
   bool _resultDecided = false;
   bool _takeVideo = false;
   double _resultPressAt = 0;
+  bool _newComboSeen = false;
+  double _newComboCloseAt = 0;
   bool _resultCounted = false;
   bool _playerDown = false, _botDown = false;
   int _playerDefend = 0, _botDefend = 0;

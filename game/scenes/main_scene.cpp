@@ -15,6 +15,7 @@
 #include "engine/objects.hpp"
 #include "engine/particle_system.hpp"
 #include "engine/prefab_registry.hpp"
+#include "engine/prefs.hpp"
 #include "engine/scenes.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/preloader_slider.hpp"
@@ -26,6 +27,7 @@
 #include "game/scenes/duel_builder.hpp"
 #include "game/scenes/effect_looks.hpp"
 #include "game/scenes/match_screens.hpp"
+#include "game/scenes/new_combo_screen.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
@@ -341,6 +343,10 @@ void Build(engine::World& world) {
   // The duel and the screens around it.
   AttackType1* duel = DuelBuilder::Build(world, parts.player, parts.bot, parts.follow, parts.cameraObject);
   MatchScreens::Build(world, screen, parts.gameManager, parts.upgrades, parts.coins, duel);
+  // The presentation of a move the last level unlocked, shown by the player's own fighter.
+  const int selected = engine::Prefs::GetInt("SelectedCharacter");
+  const bool known = selected >= 0 && selected < static_cast<int>(looks.storeFighters.size());
+  NewComboScreen::Build(world, known ? looks.storeFighters[selected] : FighterLook{}, parts.gameManager, screen);
   WireLooks(looks, parts);
 }
 

@@ -216,3 +216,26 @@ TEST(Host, DefersWorkPostedByPostedWorkToTheFollowingStep) {
 
 }  // namespace
 }  // namespace engine
+
+namespace {
+
+class LifecycleLog : public engine::Component {
+ public:
+  std::vector<std::string> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
+  void OnApplicationQuit() override { calls.push_back("quit"); }
+};
+
+// A headless run ends as an app on a phone does, so the sessions it plays are closed the same way.
+TEST(Host, HeadlessEndOfARunLosesFocusAndPausesBeforeItQuitsOnce) {
+  engine::testing::TestWorld tw;
+  auto* log = tw.Create("Log")->AddComponent<LifecycleLog>();
+  tw.StepFrames(1);
+  tw.host().EndRun(tw.world());
+  tw.host().EndRun(tw.world());
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"blur", "pause", "quit"}));
+  EXPECT_TRUE(tw.host().ended());
+}
+
+}  // namespace

@@ -29,6 +29,7 @@ class LifecycleRecorder : public engine::Component {
   std::vector<std::string> calls;
   void OnApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
   void OnApplicationFocus(bool focused) override { calls.push_back(focused ? "focus" : "blur"); }
+  void OnApplicationQuit() override { calls.push_back("quit"); }
 };
 
 class DesktopHostTest : public ::testing::Test {
@@ -288,6 +289,46 @@ TEST_F(DesktopHostTest, ClosingOrTerminatingStopsTheHost) {
     SDL_PushEvent(&e);
     other.PumpEvents(*world);
     EXPECT_FALSE(other.running());
+  }
+}
+
+// However the run ends, the World hears the focus go and a pause before the quit, as a phone's app
+// does, and each only once: a window already minimised or unfocused is not told again.
+TEST_F(DesktopHostTest, TheEndOfARunPausesBeforeItQuitsAndOnlyOnce) {
+  struct Case {
+    const char* name;
+    std::vector<SDL_Event> before;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"window closed", {Window(SDL_WINDOWEVENT_CLOSE)}, {"blur", "pause", "quit"}},
+      {"terminated", {App(SDL_APP_TERMINATING)}, {"blur", "pause", "quit"}},
+      {"minimised, then closed", {Window(SDL_WINDOWEVENT_MINIMIZED), App(SDL_QUIT)}, {"pause", "blur", "quit"}},
+      {"unfocused, then closed", {Window(SDL_WINDOWEVENT_FOCUS_LOST), App(SDL_QUIT)}, {"blur", "pause", "quit"}},
+      {"the game quit itself", {}, {"blur", "pause", "quit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DesktopHost::Config config;
+    config.dataPath = dir;
+    config.allowOffscreen = true;
+    DesktopHost other(config);
+    ASSERT_EQ(other.Open(), DesktopHost::OpenResult::Ok) << other.error();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    recorder->calls.clear();
+    for (SDL_Event e : c.before) {
+      SDL_PushEvent(&e);
+      other.PumpEvents(*world);
+    }
+    other.EndRun(*world);
+    other.EndRun(*world);
+    // A late event from the dying window resumes nothing.
+    SDL_Event restored = Window(SDL_WINDOWEVENT_RESTORED);
+    SDL_PushEvent(&restored);
+    other.PumpEvents(*world);
+    EXPECT_EQ(recorder->calls, c.calls);
+    EXPECT_FALSE(other.running());
+    EXPECT_TRUE(other.paused());
   }
 }
 

@@ -138,6 +138,21 @@ TEST_F(SceneRendererTest, WithoutAMainCameraOnlyClears) {
   EXPECT_NEAR(p.g, p.b, 8);
 }
 
+// A camera of higher depth that is up covers the main one; switched off, the main one shows again.
+TEST_F(SceneRendererTest, ADeeperCameraThatIsUpDrawsOverTheMainOne) {
+  const glm::vec4 stage{0.5f, 0.1f, 0.4f, 1};
+  engine::GameObject* other = tw_.Create("Presentation Camera");
+  other->transform().SetPosition({50, 0, 0});
+  auto* presentation = other->AddComponent<engine::Camera>();
+  presentation->backgroundColor = stage;
+  presentation->depth = -1;
+  ExpectNear(Centre(), Encoded(kBackground), "a shallower camera stays behind");
+  presentation->depth = 5;
+  ExpectNear(Centre(), Encoded(stage), "the deeper camera is what shows");
+  other->SetActive(false);
+  ExpectNear(Centre(), Encoded(kBackground), "switched off, the main camera shows");
+}
+
 // One look per motion, as a game would describe its effects.
 engine::ParticleLook LookOf(engine::ParticleLook::Motion motion) {
   engine::ParticleLook look;
