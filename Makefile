@@ -4,13 +4,15 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap bench clean tsan regenerate-animation
+.PHONY: play test build bootstrap bench clean tsan fuzz fuzz-smoke regenerate-animation
 
 play: build
 	$(BUILD_DIR)/app/ringside $(ARGS)
 
+# Under the asan preset LeakSanitizer leaves out the leaks of the system's GL driver (scripts/lsan.supp).
+TEST_ENV := $(if $(filter asan,$(PRESET)),LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan.supp print_suppressions=0")
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
 build: bootstrap
 	cmake --preset $(PRESET)
@@ -25,6 +27,24 @@ tsan: bootstrap
 	cmake --preset tsan
 	cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
 	for t in $(TSAN_TESTS); do TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/$$t || exit 1; done
+
+# The loader fuzzers under fuzz/ (clang with libFuzzer, ASan and UBSan), each for FUZZ_SECONDS on a
+# copy of its seed corpus (fuzz/corpus/<target>/, never written to); a crash leaves its input as
+# build/fuzz/crash-<target>-*. `fuzz-smoke` replays every seed, then fuzzes each target 3 seconds.
+FUZZ_SECONDS ?= 60
+FUZZERS = $(patsubst fuzz/corpus/%,%,$(wildcard fuzz/corpus/*))
+fuzz: bootstrap
+	cmake --preset fuzz
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	for t in $(FUZZERS); do \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  rm -rf build/fuzz/work/$$t && mkdir -p build/fuzz/work/$$t && \
+	  build/fuzz/fuzz/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=build/fuzz/crash-$$t- -print_final_stats=1 \
+	    build/fuzz/work/$$t fuzz/corpus/$$t || exit 1; \
+	done
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=3
 
 # After an edit to the animation tables: rewrites content/animation/ from them (commit the result).
 regenerate-animation: bootstrap
