@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const ArenaEnvironment& e : looks.environments) {
       out += fmt::format("{} {} {} {} {} {}\n", e.name, e.ropes.size(), e.crowd.size(), e.lightIntensity,
-                         e.floor.r + e.floor.g + e.floor.b + e.floor.a, e.background.r);
+                         e.floor.x + e.floor.y + e.floor.z + e.floor.w, e.background.x);
       fuzz::Require(e.ropes.size() == 3 && !e.crowd.empty(), "an arena has three ropes and a crowd");
     }
     return out;

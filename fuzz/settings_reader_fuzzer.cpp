@@ -14,7 +14,8 @@ using Pylon::SettingsReader;
 
 std::string Fields(const nlohmann::json& doc) {
   std::string out;
-  for (const auto& [key, value] : doc.is_object() ? doc.items() : nlohmann::json::object().items()) {
+  if (!doc.is_object()) return out;
+  for (const auto& [key, value] : doc.items()) {
     (void)value;
     out += fmt::format("{}: {} {} {} {} {}\n", key, SettingsReader::Field<bool>(doc, key, false, "fuzz.json"),
                        SettingsReader::Field<double>(doc, key, 0.5, "fuzz.json"),
