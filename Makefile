@@ -9,10 +9,8 @@ JOBS ?= $(shell nproc)
 play: build
 	$(BUILD_DIR)/app/ringside $(ARGS)
 
-# Under the asan preset LeakSanitizer leaves out the leaks of the system's GL driver (scripts/lsan.supp).
-TEST_ENV := $(if $(filter asan,$(PRESET)),LSAN_OPTIONS="suppressions=$(CURDIR)/scripts/lsan.supp print_suppressions=0")
 test: build
-	cd $(BUILD_DIR) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 build: bootstrap
 	cmake --preset $(PRESET)
