@@ -6,11 +6,11 @@
 #include "engine/canvas.hpp"
 #include "engine/file_system.hpp"
 #include "engine/game_object.hpp"
-#include "engine/headless_host.hpp"
 #include "engine/image.hpp"
 #include "engine/rect_transform.hpp"
 #include "engine/text.hpp"
 #include "engine/world.hpp"
+#include "render/overlay_world.hpp"
 #include "render/ui_renderer.hpp"
 
 namespace render {
@@ -89,10 +89,7 @@ bool HitsAdVideoClose(glm::vec2 pixel, int width, int height, bool rewardEarned)
 
 // The overlay's own World: one canvas of images and texts the UI renderer draws. It is only
 // current while it is changed or drawn, so the game's World stays the current one otherwise.
-struct AdVideoOverlay::Scene {
-  engine::MemoryFileSystem files;
-  engine::HeadlessHost host;
-  std::unique_ptr<engine::World> world;
+struct AdVideoOverlay::Scene : OverlayWorld {
   UiRenderer renderer;
   bool drawable = false;
 
@@ -105,13 +102,7 @@ struct AdVideoOverlay::Scene {
   engine::Image* closeButton = nullptr;
   engine::Text* closeText = nullptr;
 
-  Scene() {
-    engine::World::Settings settings;
-    settings.fileSystem = &files;
-    settings.dataPath = "/overlay";
-    settings.consoleLog = false;
-    settings.seed = 1;
-    world = std::make_unique<engine::World>(host, settings);
+  Scene() : OverlayWorld("/overlay") {
     engine::WorldScope scope(*world);
     engine::GameObject* canvas = world->CreateGameObject("AdVideoCanvas");
     canvas->AddComponent<engine::Canvas>();
@@ -129,21 +120,6 @@ struct AdVideoOverlay::Scene {
     closeText = AddText(*canvas, "CloseText", "", kTextColor, false);
   }
 
-  ~Scene() {
-    // The World's objects go with it current, as its destructor expects; then the previous one
-    // is current again.
-    engine::WorldScope scope(*world);
-    world.reset();
-  }
-
-  engine::GameObject& Child(engine::GameObject& parent, const char* name) {
-    engine::GameObject* go = world->CreateGameObject(name, &parent);
-    auto& rect = engine::RectTransform::Require(*go);
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({0, 0});
-    rect.SetPivot({0, 0});
-    return *go;
-  }
   engine::Image* AddImage(engine::GameObject& parent, const char* name, glm::vec4 color, const char* sprite) {
     auto* image = Child(parent, name).AddComponent<engine::Image>();
     image->SetColor(color);

@@ -6,11 +6,11 @@
 #include "engine/canvas.hpp"
 #include "engine/file_system.hpp"
 #include "engine/game_object.hpp"
-#include "engine/headless_host.hpp"
 #include "engine/image.hpp"
 #include "engine/rect_transform.hpp"
 #include "engine/text.hpp"
 #include "engine/world.hpp"
+#include "render/overlay_world.hpp"
 #include "render/ui_renderer.hpp"
 
 namespace render {
@@ -49,22 +49,13 @@ float NoticeOpacity(double secondsLeft) {
 
 // The banner's own World: one canvas with the strip and its text. It is only current while it is
 // changed or drawn, so the game's World stays the current one otherwise.
-struct NoticeBanner::Scene {
-  engine::MemoryFileSystem files;
-  engine::HeadlessHost host;
-  std::unique_ptr<engine::World> world;
+struct NoticeBanner::Scene : OverlayWorld {
   UiRenderer renderer;
   bool drawable = false;
   engine::Image* panel = nullptr;
   engine::Text* label = nullptr;
 
-  Scene() {
-    engine::World::Settings settings;
-    settings.fileSystem = &files;
-    settings.dataPath = "/notice";
-    settings.consoleLog = false;
-    settings.seed = 1;
-    world = std::make_unique<engine::World>(host, settings);
+  Scene() : OverlayWorld("/notice") {
     engine::WorldScope scope(*world);
     engine::GameObject* canvas = world->CreateGameObject("NoticeCanvas");
     canvas->AddComponent<engine::Canvas>();
@@ -77,19 +68,6 @@ struct NoticeBanner::Scene {
     label->SetResizeTextForBestFit(true);
   }
 
-  ~Scene() {
-    engine::WorldScope scope(*world);
-    world.reset();
-  }
-
-  engine::GameObject& Child(engine::GameObject& parent, const char* name) {
-    engine::GameObject* go = world->CreateGameObject(name, &parent);
-    auto& rect = engine::RectTransform::Require(*go);
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({0, 0});
-    rect.SetPivot({0, 0});
-    return *go;
-  }
 
   static void Put(engine::Graphic& graphic, const engine::Rect& rect) {
     engine::RectTransform& t = graphic.rectTransform();

@@ -56,8 +56,8 @@ namespace MainScene {
 namespace {
 
 using ui::Layout;
+using ui::kWhite;
 
-const glm::vec4 kWhite{1, 1, 1, 1};
 const glm::vec4 kBarBack{0.08f, 0.08f, 0.1f, 0.85f};
 const glm::vec4 kPlayerBar{0.2f, 0.85f, 0.3f, 1};
 const glm::vec4 kBotBar{0.9f, 0.25f, 0.2f, 1};

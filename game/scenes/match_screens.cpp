@@ -32,11 +32,11 @@ namespace MatchScreens {
 namespace {
 
 using ui::Layout;
+using ui::kWhite;
+using ui::kGold;
+using ui::kCard;
+using ui::kShadow;
 
-const glm::vec4 kWhite{1, 1, 1, 1};
-const glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1};
-const glm::vec4 kCard{0.05f, 0.05f, 0.09f, 0.8f};
-const glm::vec4 kShadow{0, 0, 0, 0.55f};
 constexpr int kFlightCoins = 10;
 
 // A title with a drop shadow: the shadow text sits a little down and right, under it.

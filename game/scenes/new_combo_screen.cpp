@@ -18,11 +18,11 @@ namespace NewComboScreen {
 namespace {
 
 using ui::Layout;
+using ui::kWhite;
+using ui::kGold;
+using ui::kCard;
+using ui::kShadow;
 
-const glm::vec4 kWhite{1, 1, 1, 1};
-const glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1};
-const glm::vec4 kCard{0.05f, 0.05f, 0.09f, 0.8f};
-const glm::vec4 kShadow{0, 0, 0, 0.55f};
 const glm::vec4 kCloseGreen{0.16f, 0.68f, 0.3f, 1};
 const glm::vec4 kStageFloor{0.1f, 0.09f, 0.15f, 1};
 const glm::vec4 kStageBackground{0.035f, 0.035f, 0.07f, 1};

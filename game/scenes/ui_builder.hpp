@@ -15,6 +15,12 @@
 
 namespace ui {
 
+// The colours the match's screens share (linear RGBA, 0 to 1).
+inline const glm::vec4 kWhite{1, 1, 1, 1};
+inline const glm::vec4 kGold{1.0f, 0.82f, 0.22f, 1};
+inline const glm::vec4 kCard{0.05f, 0.05f, 0.09f, 0.8f};    // the dark card behind a title
+inline const glm::vec4 kShadow{0, 0, 0, 0.55f};             // the drop shadow of a caption
+
 // Where a rectangle sits in its parent: anchors (0 to 1), pivot (0 to 1), position and size.
 struct Layout {
   glm::vec2 anchorMin{0.5f};
