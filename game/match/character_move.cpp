@@ -92,6 +92,7 @@ void CharacterMove::Combo(int count, std::vector<Hit> actions) {
   punches = std::move(actions);
   attackNum = -1;
   maxPunchCount = count == 0 ? int(punches.size()) : count;
+  onComboStarted.Invoke(std::min(maxPunchCount, int(punches.size())));
 }
 
 bool CharacterMove::SequenceDone() const { return index >= int(punches.size()) || index >= maxPunchCount; }
@@ -240,24 +241,33 @@ void CharacterMove::HitBy(const DamageObject& d) {
     if (d.backForce > 0) AddForce(d.backForce, -lookAtDir);
     PlayAt("DefendHit", position + kUp);
     --defendCount;
+    bool died = false;
     if (bar) {
       bar->ChangeHealth(0.0f, false);
       // A fighter revived at no health falls to whatever reaches it, blocked or not.
-      if (bar->value <= 0) Die(OpponentDance());
+      if (bar->value <= 0) {
+        Die(OpponentDance());
+        died = true;
+      }
     }
+    Report(died ? BlowTaken::Outcome::Death : BlowTaken::Outcome::Blocked, 0.0f,
+           position + kUp * 1.6f + transform().right() * 0.25f, d);
     return;
   }
 
-  ShowEffect(d.hitFx, position + kUp * (knockDown ? 1.0f : 1.8f));
+  const glm::vec3 effectAt = position + kUp * (knockDown ? 1.0f : 1.8f);
+  ShowEffect(d.hitFx, effectAt);
+  float damage = 0.0f;
   if (bar) {
     CharacterMove* attacker = otherPuncher.Get();
     const float attackerPower = attacker ? attacker->powerMultiplier : 1.0f;
     // The landing moves share the attack's power; a count below 1 would divide by zero.
     const int landing = std::max(1, services.HowManyHit());
-    const float damage = d.damage * attackerPower * (services.PowerPercente() / float(landing));
+    damage = d.damage * attackerPower * (services.PowerPercente() / float(landing));
     bar->ChangeHealth(-damage, false);
     if (bar->value <= 0) {
       Die(OpponentDance());
+      Report(BlowTaken::Outcome::Death, damage, effectAt, d);
       return;
     }
   }
@@ -291,6 +301,7 @@ void CharacterMove::HitBy(const DamageObject& d) {
     if (d.slowMotionEffect) {
       if (SlowMotionDelay* slow = slowMotionDelay.Get()) slow->StartSlowMotionDelay(kSlowMotionSeconds);
     }
+    Report(BlowTaken::Outcome::KnockDown, damage, effectAt, d);
     return;
   }
 
@@ -299,6 +310,17 @@ void CharacterMove::HitBy(const DamageObject& d) {
   ReadyAfter(kHitRecoverSeconds);
   PlayAt(d.soundFx, position + kUp);
   PlayAt("PlayerHit", position + kUp);
+  Report(BlowTaken::Outcome::Hit, damage, effectAt, d);
+}
+
+void CharacterMove::Report(BlowTaken::Outcome outcome, float damage, glm::vec3 where, const DamageObject& d) {
+  BlowTaken blow;
+  blow.outcome = outcome;
+  blow.damage = damage;
+  blow.where = where;
+  blow.heavy = d.knockDown;
+  blow.finisher = d.slowMotionEffect;
+  onBlowTaken.Invoke(blow);
 }
 
 void CharacterMove::Die(std::function<void()> danceAction) {

@@ -28,6 +28,17 @@
 
 class HealthBar;
 class SlowMotionDelay;
+
+// What one incoming move did to a fighter, for the screens that show it (captions, damage
+// numbers, a flash). Raised by HitBy after the move's rules have run.
+struct BlowTaken {
+  enum class Outcome { Blocked, Hit, KnockDown, Death };
+  Outcome outcome = Outcome::Hit;
+  float damage = 0.0f;      // health points taken (0 for a block)
+  glm::vec3 where{0.0f};    // world point where the effect of the blow is shown
+  bool heavy = false;       // a knock-down move (landed or not)
+  bool finisher = false;    // a slow-motion finisher
+};
 class UnitAnimator;
 
 class CharacterMove : public engine::Component {
@@ -51,6 +62,10 @@ class CharacterMove : public engine::Component {
 
   // Raised 0.5 game seconds after the end-of-match camera swing that follows this fighter's death.
   engine::Event<void(), CharacterMove> onDie;
+  // Raised once per incoming move, after it has been blocked or has landed.
+  engine::Event<void(const BlowTaken&), CharacterMove> onBlowTaken;
+  // Raised when a duel loads a combo into this fighter: how many moves it may play.
+  engine::Event<void(int), CharacterMove> onComboStarted;
 
   engine::Ref<UnitAnimator> animator;
   engine::Ref<CharacterMove> otherPuncher;
@@ -114,4 +129,5 @@ class CharacterMove : public engine::Component {
   // The opponent's victory dance, handed to Die.
   std::function<void()> OpponentDance();
   engine::Routine AddForceRoutine(float force, glm::vec3 direction);
+  void Report(BlowTaken::Outcome outcome, float damage, glm::vec3 where, const DamageObject& d);
 };

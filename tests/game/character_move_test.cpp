@@ -209,6 +209,31 @@ TEST_F(CharacterMoveTest, ABlockCostsNothingAndRecoversSoonerThanAHitWhichCostsI
   EXPECT_TRUE(bot.move->readyForAttack);
 }
 
+TEST_F(CharacterMoveTest, EveryIncomingMoveIsReportedOnceWithWhatItDid) {
+  std::vector<BlowTaken> seen;
+  auto connection = bot.move->onBlowTaken.Connect([&](const BlowTaken& b) { seen.push_back(b); });
+  bot.bar->ResetHealth(30);
+  bot.move->knockDownRatio = 1;
+  bot.move->defendCount = 1;
+  bot.move->HitBy(Move("Punch1", 10));        // blocked
+  bot.move->HitBy(Move("Punch1", 10));        // lands
+  tw.StepSeconds(1);
+  bot.move->HitBy(Move("Punch3", 10, true));  // floors
+  tw.StepSeconds(3);
+  bot.move->HitBy(Move("Punch1", 10));        // the last 10 points
+  using O = BlowTaken::Outcome;
+  ASSERT_EQ(seen.size(), 4u);
+  const O outcomes[] = {O::Blocked, O::Hit, O::KnockDown, O::Death};
+  const float damage[] = {0, 10, 10, 10};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].outcome, outcomes[i]);
+    EXPECT_FLOAT_EQ(seen[i].damage, damage[i]);
+  }
+  EXPECT_TRUE(seen[2].heavy);
+  EXPECT_GT(seen[1].where.y, 1.0f);  // at the fighter's head, not its feet
+}
+
 TEST_F(CharacterMoveTest, AKnockDownMoveFloorsTheFighterAsOftenAsItsRatioSays) {
   struct Case {
     float ratio;
