@@ -13,6 +13,10 @@ namespace engine {
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane, Disc };
 
+// How a surface takes the light: matte cloth and canvas, skin with a soft sheen, glossy leather
+// and vinyl (gloves, shoes, pads), metal (posts, buckles).
+enum class Surface { Matte, Skin, Cloth, Glossy, Metal };
+
 class MeshRenderer final : public Component {
  public:
   MeshRenderer();
@@ -21,6 +25,7 @@ class MeshRenderer final : public Component {
   PrimitiveType primitive = PrimitiveType::Box;
   glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};  // linear RGBA, 0..1; alpha below 1 draws blended
   bool castShadows = true;
+  Surface surface = Surface::Matte;
 
   // Drawn this frame: enabled and on an object active in the hierarchy.
   bool visible() const;

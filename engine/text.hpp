@@ -3,6 +3,8 @@
 // the renderer lays the glyphs out.
 #pragma once
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <string>
 
 #include "engine/graphic.hpp"
@@ -17,7 +19,8 @@ class Text final : public Graphic {
   // The string shown, UTF-8.
   const std::string& text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
-  // The font's name; empty is the default font.
+  // The font's name: empty is the body face, kDisplayFont the poster face for captions and numbers.
+  static constexpr const char* kDisplayFont = "Display";
   const std::string& font() const { return font_; }
   void SetFont(std::string name) { font_ = std::move(name); }
   // Canvas units; must be above 0 (refused with an error).
@@ -42,6 +45,14 @@ class Text final : public Graphic {
   void SetResizeTextMinSize(int size) { bestFitMin_ = size; }
   int resizeTextMaxSize() const { return bestFitMax_; }
   void SetResizeTextMaxSize(int size) { bestFitMax_ = size; }
+  // A rim drawn around every glyph, in canvas units (0: none), and its colour.
+  float outlineWidth() const { return outlineWidth_; }
+  const glm::vec4& outlineColor() const { return outlineColor_; }
+  void SetOutline(glm::vec4 color, float width) { outlineColor_ = color; outlineWidth_ = width; }
+  // A copy drawn behind the text, moved by `offset` canvas units (x right, y up); alpha 0: none.
+  const glm::vec4& shadowColor() const { return shadowColor_; }
+  glm::vec2 shadowOffset() const { return shadowOffset_; }
+  void SetShadow(glm::vec4 color, glm::vec2 offset) { shadowColor_ = color; shadowOffset_ = offset; }
 
  private:
   std::string text_;
@@ -53,6 +64,10 @@ class Text final : public Graphic {
   bool bestFit_ = false;
   int bestFitMin_ = 10;
   int bestFitMax_ = 40;
+  float outlineWidth_ = 0;
+  glm::vec4 outlineColor_{0, 0, 0, 1};
+  glm::vec4 shadowColor_{0, 0, 0, 0};
+  glm::vec2 shadowOffset_{0, 0};
 };
 
 }  // namespace engine
