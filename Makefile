@@ -6,8 +6,9 @@ JOBS ?= $(shell nproc)
 
 .PHONY: play test build bootstrap bench clean tsan fuzz fuzz-smoke fuzz-regressions regenerate-animation
 
+# Without a display the game plays itself headless; its hint for a window names this target.
 play: build
-	$(BUILD_DIR)/app/ringside $(ARGS)
+	RINGSIDE_PLAY_COMMAND="make play$(if $(ARGS), ARGS='$(ARGS)')" $(BUILD_DIR)/app/ringside $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)

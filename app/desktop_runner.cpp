@@ -17,6 +17,8 @@
 #include "engine/scenes.hpp"
 #include "engine/world.hpp"
 #include "app/gma_video_overlay.hpp"
+#include "app/library_chatter.hpp"
+#include "app/run_log.hpp"
 #include "game/arena/looks_sprite_source.hpp"
 #include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
@@ -24,7 +26,6 @@
 #include "render/desktop_host.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/ui_renderer.hpp"
-#include "sdk/firebase/app.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace runner {
@@ -93,12 +94,29 @@ void AddPresentation(DesktopHost& host, GmaVideoOverlay& video) {
   host.SetOverlay(&video);
 }
 
-engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath) {
+// Every run's World writes to the run's log, attached before the store loads so a broken save file
+// is reported too.
+engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath, RunLog& log) {
   engine::World::Settings settings;
   settings.seed = options.seed;
   settings.dataPath = dataPath;
+  settings.consoleLog = false;
+  settings.logSink = &log;
   return settings;
 }
+
+// The run log takes the lines written outside any World (before it loads, after it is gone, on
+// the SDKs' threads) while the run lasts.
+class FallbackLog {
+ public:
+  explicit FallbackLog(RunLog& log) : previous_(engine::LogRouter::Fallback()) { engine::LogRouter::SetFallback(&log); }
+  ~FallbackLog() { engine::LogRouter::SetFallback(previous_); }
+  FallbackLog(const FallbackLog&) = delete;
+  FallbackLog& operator=(const FallbackLog&) = delete;
+
+ private:
+  engine::LogSink* previous_;
+};
 
 void LoadGame(engine::World& world, const DesktopOptions& options) {
   world.MakeCurrent();
@@ -108,16 +126,6 @@ void LoadGame(engine::World& world, const DesktopOptions& options) {
   MainScene::Register(world);
   world.scenes().LoadScene(MainScene::kPreloaderIndex);
 }
-
-// Errors and warnings of an autoplayed run go to standard error, so the play-by-play on standard
-// output stays readable.
-class ProblemsToStderr final : public engine::LogSink {
- public:
-  void Write(const engine::LogEntry& entry) override {
-    if (entry.level == engine::LogLevel::Info || entry.level == engine::LogLevel::Warning) return;
-    std::fprintf(stderr, "[%s] %s\n", std::string(engine::LogLevelName(entry.level)).c_str(), entry.message.c_str());
-  }
-};
 
 // A fresh folder under the system's temporary one, named after `prefix`; empty when none could be made.
 std::string FreshFolder(const char* prefix) {
@@ -155,8 +163,11 @@ bool LockDataFolder(std::string& dataPath, const DesktopOptions& options, base::
     engine::Log::Error(inUse + "; no temporary folder could be made to play on instead");
     return false;
   }
-  engine::Log::Warning(inUse + "; this game plays on the temporary folder " + temporary +
-                       " and its progress is not kept");
+  const std::string moved = inUse + "; this game plays on the temporary folder " + temporary +
+                            " and its progress is not kept";
+  engine::Log::Warning(moved);
+  // The player must know before playing that nothing is kept, not only the log file.
+  std::fprintf(stderr, "%s\n", moved.c_str());
   dataPath = temporary;
   return true;
 }
@@ -173,40 +184,42 @@ void PrintSaveNotice(engine::World& world) {
   if (std::optional<std::string> notice = SaveNotice(world)) std::fprintf(stderr, "%s\n", notice->c_str());
 }
 
-int RunHeadless(const DesktopOptions& options) {
+// The hint of a run without a display: the same command under a virtual one.
+std::string WindowHint(const DesktopOptions& options) {
+  return "For a window, start it on a display, e.g. `xvfb-run " + options.command + "`.";
+}
+
+// `fallback` says why a run meant for a window plays headless instead; the player reads it once,
+// with the data folder the run plays on.
+int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& fallback = {}) {
   engine::HeadlessHost host(kFixedStep);
   const bool autoplay = options.autoplay.on;
   std::string dataPath = options.dataPath;
+  bool fresh = false;
   if (dataPath.empty() && autoplay) {
     dataPath = FreshDataFolder();
     if (dataPath.empty()) {
       engine::Log::Error("Autoplay: could not make a temporary data folder");
       return 1;
     }
-    std::printf("Autoplay plays in the fresh data folder %s\n", dataPath.c_str());
+    fresh = true;
   }
   if (dataPath.empty()) dataPath = DesktopHost::DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   engine::FileSystem::Disk().CreateDirectories(dataPath);
   // Declared before the World, so the folder is held until the World's last save.
   base::FolderLock lock;
   if (!LockDataFolder(dataPath, options, lock)) return kDataFolderInUseExitCode;
+  log.OpenFile(dataPath);
+  if (!fallback.empty()) {
+    std::printf("%s, so the game plays itself headless, in the %sdata folder %s. %s\n", fallback.c_str(),
+                fresh ? "fresh " : "", dataPath.c_str(), WindowHint(options).c_str());
+  } else if (fresh) {
+    std::printf("Autoplay plays in the fresh data folder %s\n", dataPath.c_str());
+  }
+  std::fflush(stdout);
   host.SetDataPath(dataPath);
   host.SetScreen({options.width, options.height, 160});
-  engine::World::Settings settings = WorldSettings(options, dataPath);
-  ProblemsToStderr problems;
-  if (autoplay) {
-    settings.consoleLog = false;
-    // Attached before the World loads the store, so a broken save file is reported too.
-    settings.logSink = &problems;
-  }
-  engine::World world(host, settings);
-  if (autoplay) {
-    // The stand-ins' own notes (event names the real service would refuse, and the like) are
-    // warnings: only their errors interrupt the play-by-play.
-    firebase::SetLogCallback([](firebase::LogLevel level, const std::string& message) {
-      if (level == firebase::kLogLevelError) std::fprintf(stderr, "[firebase error] %s\n", message.c_str());
-    });
-  }
+  engine::World world(host, WorldSettings(options, dataPath, log));
   // The SDKs' delays (a slow fetch, an ad's load) run on the World's real clock, which the fixed
   // step moves on: a ten-minute fetch is as unanswered here as in a window.
   auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
@@ -231,10 +244,9 @@ int RunHeadless(const DesktopOptions& options) {
     world.Step();
     PrintSaveNotice(world);
   }
-  if (player && !world.quitRequested()) std::printf("%s\n", player->SummaryLine().c_str());
+  if (player && !world.quitRequested()) player->SaySummary();
   host.EndRun(world);
   PrintSaveNotice(world);
-  if (autoplay) firebase::SetLogCallback(nullptr);
   // The stand-ins may keep the executor past the World; its clock must not read a World that is gone.
   answers->SetClock(nullptr);
   engine::World::ClearCurrent();
@@ -279,7 +291,12 @@ int RunWindow(DesktopHost& host, engine::World& world, int frames) {
 }  // namespace
 
 int RunDesktop(const DesktopOptions& options) {
-  if (options.headless) return RunHeadless(options);
+  // Before SDL or OpenAL start: they read their verbosity once.
+  LibraryChatter::PrepareEnvironment(options.verbose);
+  RunLog log(options.verbose);
+  FallbackLog fallback(log);
+  LibraryChatter chatter(log);
+  if (options.headless) return RunHeadless(options, log);
   const bool screenshot = !options.screenshot.empty();
   // A screenshot needs no display: SDL's offscreen driver gives a GL ES context without one. A
   // driver the user chose (SDL_VIDEODRIVER) still wins over the hint.
@@ -308,16 +325,19 @@ int RunDesktop(const DesktopOptions& options) {
       engine::Log::Error("Screenshot: " + host->error());
       return 1;
     }
+    std::string reason;
     if (opened == DesktopHost::OpenResult::NoVideo) {
       engine::Log::Info("No display available; the game plays itself headless.");
+      reason = "No display available";
     } else {
       engine::Log::Info("No OpenGL ES 3 window (" + host->error() + "); running the match headless.");
+      reason = "No OpenGL ES 3 window (" + host->error() + ")";
     }
     DesktopOptions headless = options;
     headless.autoplay.on = true;
     // The player's own save is kept out of it unless a folder was named.
     host.reset();
-    return RunHeadless(headless);
+    return RunHeadless(headless, log, reason);
   }
   engine::Log::Info("GL renderer: " + host->glRenderer());
 
@@ -327,7 +347,8 @@ int RunDesktop(const DesktopOptions& options) {
     // Declared before the World, so the folder is held until the World's last save.
     base::FolderLock lock;
     if (!LockDataFolder(dataPath, options, lock)) return kDataFolderInUseExitCode;
-    engine::World world(*host, WorldSettings(options, dataPath));
+    log.OpenFile(dataPath);
+    engine::World world(*host, WorldSettings(options, dataPath, log));
     host->ApplyScreenSettings(world.screenSettings());
     auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
     DesktopOptions run = options;

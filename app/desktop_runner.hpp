@@ -6,7 +6,8 @@
 // sprites and the ad network's video as the host's overlay, the game's scenes and services, and
 // the autoplayer. Every run holds its data folder (base::FolderLock) from before its World loads
 // until it ends, and tells the player when progress stops being saved: a banner in the window, a
-// line on standard error headless.
+// line on standard error headless. Its log goes to the data folder's log file (RunLog), errors
+// also to standard error; the play-by-play is what standard output shows.
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ struct DesktopOptions {
   bool temporaryDataIfLocked = false;  // the data folder is another game's: play on a fresh
                                        // temporary folder instead of ending the run
   bool headless = false;          // skip the window and run the game headless
+  bool verbose = false;           // the log's information and warnings, and the libraries' own
+                                  // notes, on the terminal too (they always go to the log file)
+  std::string command = "make play";  // how the player started the game: a run without a
+                                      // display says to put `xvfb-run` before it
   // Headless: a simulated player plays the real scenes and narrates them.
   struct Autoplay {
     bool on = false;

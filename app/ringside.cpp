@@ -4,10 +4,32 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/levels_command.hpp"
 #include "app/desktop_runner.hpp"
+
+namespace {
+
+// This command line as a shell would take it back, for the hint of a run without a display.
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 0; i < argc; ++i) {
+    std::string arg = argv[i];
+    const bool plain = !arg.empty() && arg.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789-_./=:,+@%") == std::string::npos;
+    if (!plain) {
+      std::string quoted = "'";
+      for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      arg = quoted + "'";
+    }
+    line += (i ? " " : "") + arg;
+  }
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Ringside: a turn-by-turn boxing game"};
@@ -28,6 +50,10 @@ int main(int argc, char** argv) {
   app.add_option("--frames", frames, "Frames to run (screenshot: 60, headless: 3600, window: no limit)")
       ->check(CLI::Range(1, 10000000));
   app.add_flag("--headless", headless, "Play without a window");
+  bool verbose = false;
+  app.add_flag("--verbose", verbose,
+               "Show the log's information and warnings, and the graphics and sound libraries' own notes, on "
+               "the terminal too (they always go to ringside.log in the data folder)");
   runner::DesktopOptions::Autoplay autoplay;
   app.add_flag("--autoplay", autoplay.on, "Headless: a simulated player plays and narrates the matches");
   app.add_option("--levels", autoplay.levels, "Autoplay: matches to play before quitting (0: no limit)")
@@ -62,6 +88,10 @@ int main(int argc, char** argv) {
   desktop.temporaryDataIfLocked = temporaryDataIfLocked;
   // Autoplay runs headless, unless it plays up to a screenshot.
   desktop.headless = headless || (autoplay.on && screenshot.empty());
+  desktop.verbose = verbose;
+  // `make play` names itself; run directly, the hint repeats the command line.
+  const char* launcher = std::getenv("RINGSIDE_PLAY_COMMAND");
+  desktop.command = launcher && *launcher ? launcher : CommandLine(argc, argv);
   desktop.autoplay = autoplay;
   launch.UseSeed(seed);
   desktop.launch = launch;

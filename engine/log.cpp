@@ -1,6 +1,7 @@
 #include "engine/log.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "engine/object.hpp"
@@ -9,6 +10,7 @@ namespace engine {
 
 namespace {
 thread_local LogRouter* t_router = nullptr;
+std::atomic<LogSink*> g_fallback{nullptr};
 
 std::string ContextName(const Object* context) { return context ? context->name() : std::string(); }
 }  // namespace
@@ -23,14 +25,15 @@ std::string_view LogLevelName(LogLevel level) {
   return "info";
 }
 
+std::string FormatLogLine(const LogEntry& entry) {
+  std::string line = "[" + std::string(LogLevelName(entry.level)) + "] " + entry.message;
+  if (!entry.context.empty()) line += " (" + entry.context + ")";
+  return line;
+}
+
 void ConsoleLogSink::Write(const LogEntry& entry) {
   FILE* out = entry.level >= LogLevel::Error ? stderr : stdout;
-  if (entry.context.empty()) {
-    std::fprintf(out, "[%s] %s\n", LogLevelName(entry.level).data(), entry.message.c_str());
-  } else {
-    std::fprintf(out, "[%s] %s (%s)\n", LogLevelName(entry.level).data(), entry.message.c_str(),
-                 entry.context.c_str());
-  }
+  std::fprintf(out, "%s\n", FormatLogLine(entry).c_str());
   std::fflush(out);
 }
 
@@ -52,14 +55,21 @@ void LogRouter::Write(LogLevel level, std::string_view message, const Object* co
 
 LogRouter* LogRouter::Current() { return t_router; }
 void LogRouter::SetCurrent(LogRouter* router) { t_router = router; }
+LogSink* LogRouter::Fallback() { return g_fallback.load(); }
+void LogRouter::SetFallback(LogSink* sink) { g_fallback.store(sink); }
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
   if (LogRouter* router = LogRouter::Current()) {
     router->Write(level, message, context);
     return;
   }
+  const LogEntry entry{level, std::string(message), ContextName(context)};
+  if (LogSink* fallback = LogRouter::Fallback()) {
+    fallback->Write(entry);
+    return;
+  }
   ConsoleLogSink console;
-  console.Write(LogEntry{level, std::string(message), ContextName(context)});
+  console.Write(entry);
 }
 
 void Log::Info(std::string_view message, const Object* context) { Write(LogLevel::Info, message, context); }

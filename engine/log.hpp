@@ -25,6 +25,9 @@ struct LogEntry {
   std::string context;  // name of the context object, empty when none was given
 };
 
+// "[level] message", with " (context)" when there is one: how a line reads on a terminal.
+std::string FormatLogLine(const LogEntry& entry);
+
 // Receives every line written while it is attached to a router.
 class LogSink {
  public:
@@ -48,6 +51,11 @@ class LogRouter {
   // The router lines from this thread go to; set by the current World.
   static LogRouter* Current();
   static void SetCurrent(LogRouter* router);
+
+  // Where lines go from a thread without a router (before the World exists, after it is gone,
+  // from a worker thread); null: the console. Process-wide; the sink must outlive its setting.
+  static LogSink* Fallback();
+  static void SetFallback(LogSink* sink);
 
  private:
   std::mutex mutex_;

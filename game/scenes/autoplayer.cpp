@@ -44,6 +44,14 @@ std::string Health(const CharacterMove* fighter) {
 
 int LevelNumber(const LevelManager* levels) { return (levels ? levels->levelIndex : 0) + 1; }
 
+// "1 match", "2 matches", "0 matches".
+std::string Count(long long n, std::string_view one, std::string_view many) {
+  return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+// A price as the upgrade buttons show it ("1", "35", "1.2K"): one coin only when it reads "1".
+std::string Coins(const std::string& shown) { return shown + (shown == "1" ? " coin" : " coins"); }
+
 }  // namespace
 
 Autoplayer* Autoplayer::Start(engine::World& world, const Options& options) {
@@ -54,20 +62,22 @@ Autoplayer* Autoplayer::Start(engine::World& world, const Options& options) {
   return player;
 }
 
-std::string Autoplayer::SummaryLine() const {
-  const Summary& s = _summary;
-  return fmt::format(
-      "Autoplay: {} matches, {} won, {} lost, {} revivals; {} presses, {} blocks, {} knock-downs; {} videos "
-      "watched, {} declined; {} upgrades; now at level {} with {} coins",
-      s.matches, s.victories, s.defeats, s.revivals, s.presses, s.blocks, s.knockDowns, s.videosWatched,
-      s.videosDeclined, s.upgrades, s.levelReached, s.coins);
+std::string Autoplayer::SummaryLine(const Summary& s) {
+  return fmt::format("Autoplay: {}, {} won, {} lost, {}; {}, {}, {}; {} watched, {} declined; {}; now at level {} with {}",
+                     Count(s.matches, "match", "matches"), s.victories, s.defeats,
+                     Count(s.revivals, "revival", "revivals"), Count(s.presses, "press", "presses"),
+                     Count(s.blocks, "block", "blocks"), Count(s.knockDowns, "knock-down", "knock-downs"),
+                     Count(s.videosWatched, "video", "videos"), s.videosDeclined,
+                     Count(s.upgrades, "upgrade", "upgrades"), s.levelReached, Count(s.coins, "coin", "coins"));
 }
 
 void Autoplayer::Say(const std::string& line) {
+  // The frame this happened in: World::Step counts from 1, as --frames does.
+  const std::string said = fmt::format("[f {}] {}", engine::Time::frameCount(), line);
   if (print) {
-    print(line);
+    print(said);
   } else {
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\n", said.c_str());
     std::fflush(stdout);
   }
 }
@@ -183,9 +193,9 @@ void Autoplayer::Narrate(GameManager& game) {
 
   if (_lastStatus == -1 && game.status == GameStatus::WAIT && player && bot) {
     const UpgradeManager* upgrades = UpgradeManager::Existing();
-    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {} coins", LevelNumber(LevelManager::Existing()), Health(player),
+    Say(fmt::format("— Level {} — you {} hp, power {} · bot {} hp, power {} · {}", LevelNumber(LevelManager::Existing()), Health(player),
                     PowerBar::PowerText(player->powerMultiplier), Health(bot), PowerBar::PowerText(bot->powerMultiplier),
-                    upgrades ? upgrades->playerCoin : engine::Prefs::GetInt("Coin", 0)));
+                    Count(upgrades ? upgrades->playerCoin : engine::Prefs::GetInt("Coin", 0), "coin", "coins")));
     _lastStatus = status;
   }
   if (_lastStatus == -1) return;
@@ -219,11 +229,11 @@ void Autoplayer::Narrate(GameManager& game) {
     ++_summary.victories;
     _resultCounted = true;
     const LevelManager* levels = LevelManager::Existing();
-    Say(fmt::format("  Victory! The level pays {} coins", levels && levels->current ? levels->current->coin : 0));
+    Say(fmt::format("  Victory! The level pays {}", Count(levels && levels->current ? levels->current->coin : 0, "coin", "coins")));
   } else if (game.status == GameStatus::FAIL) {
     ++_summary.defeats;
     _resultCounted = true;
-    Say(fmt::format("  Defeat. The consolation is {} coins", game.failCoin));
+    Say(fmt::format("  Defeat. The consolation is {}", Count(game.failCoin, "coin", "coins")));
   } else if (previous == GameStatus::FAIL && game.status == GameStatus::WAIT) {
     ++_summary.revivals;
     --_summary.defeats;  // revived: the match goes on
@@ -246,7 +256,7 @@ bool Autoplayer::TryUpgrade(GameManager&) {
   if (!PressButton(object)) return false;
   ++_upgradesThisLevel;
   ++_summary.upgrades;
-  Say(fmt::format("  Buys a {} upgrade for {} coins", power ? "power" : "health", PowerBar::PowerText(cost)));
+  Say(fmt::format("  Buys a {} upgrade for {}", power ? "power" : "health", Coins(PowerBar::PowerText(cost))));
   _cooldownFrames = 3;
   return true;
 }
@@ -283,8 +293,8 @@ void Autoplayer::TellPress() {
   if (duel->playerPresses == _pressesBefore) return;
   _pressDuel = nullptr;
   const PowerBand band = AttackType1::Band(duel->playerPressPower);
-  Say(fmt::format("  You press at power {:.2f}: {} moves, {} blocked", duel->playerPressPower, band.comboCount,
-                  band.defendCount));
+  Say(fmt::format("  You press at power {:.2f}: {}, {} blocked", duel->playerPressPower,
+                  Count(band.comboCount, "move", "moves"), band.defendCount));
 }
 
 void Autoplayer::PlayResult(GameManager& game) {

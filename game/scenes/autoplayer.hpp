@@ -5,6 +5,8 @@
 // drawn from its seed, and presses the result screens' buttons at their positions through the UI
 // event system, never by calling handlers. It narrates the match as it goes — level, healths, each
 // press's power and combo, blocks, knock-downs, results, coins, upgrades — and keeps a summary.
+// Every narrated line starts with the frame it happened at ("[f 412] "): a run with the same seed
+// and `--screenshot --frames 412` pictures that moment.
 //
 // A component on an object that survives scene loads; it quits the application once it has
 // played the number of matches asked for and the scene that follows has started (so the progress
@@ -51,7 +53,10 @@ class Autoplayer : public engine::Component {
   static Autoplayer* Start(engine::World& world, const Options& options);
   const Summary& summary() const { return _summary; }
   // One line: matches, results, videos, upgrades, level and coins.
-  std::string SummaryLine() const;
+  std::string SummaryLine() const { return SummaryLine(_summary); }
+  static std::string SummaryLine(const Summary& summary);
+  // Narrates the summary line, as the autoplayer does when it quits.
+  void SaySummary() { Say(SummaryLine()); }
 
   void Update() override;
 
