@@ -105,8 +105,9 @@ LibraryChatter::LibraryChatter(RunLog& log) : log_(log) {
   SDL_LogGetOutputFunction(&previous, &sdlData_);
   sdlOutput_ = reinterpret_cast<void (*)()>(previous);
   SDL_LogSetOutputFunction(SdlLine, &log_);
-  // SDL says little by default; asked for more, it says what it tried while opening the window.
-  if (log_.verbose()) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_INFO);
+  // SDL keeps all but its critical lines to itself by default. Its warnings and errors belong in
+  // the log file (they say why a window did not open); asked for more, it says what it tried.
+  SDL_LogSetAllPriority(log_.verbose() ? SDL_LOG_PRIORITY_INFO : SDL_LOG_PRIORITY_WARN);
   g_alsaLog.store(&log_);
 #if RINGSIDE_HAS_ALSA
   snd_lib_error_set_handler(AlsaLine);
@@ -126,6 +127,6 @@ LibraryChatter::~LibraryChatter() {
   snd_lib_error_set_handler(nullptr);
 #endif
   g_alsaLog.store(nullptr);
-  if (log_.verbose()) SDL_LogResetPriorities();
+  SDL_LogResetPriorities();
   SDL_LogSetOutputFunction(reinterpret_cast<SDL_LogOutputFunction>(sdlOutput_), sdlData_);
 }

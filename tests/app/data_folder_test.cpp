@@ -71,10 +71,11 @@ TEST_F(DataFolder, AskedToTheRunPlaysOnATemporaryFolderAndLeavesTheHeldOneAlone)
   options.temporaryDataIfLocked = true;
   const Run run = Play(options);
   EXPECT_EQ(run.code, 0);
+  // Told on the terminal, not only in the log file: nothing of this run is kept.
   const std::string says = "; this game plays on the temporary folder ";
-  const auto at = run.out.find(says);
-  ASSERT_NE(at, std::string::npos) << run.out;
-  const std::string temporary = run.out.substr(at + says.size(), run.out.find(' ', at + says.size()) - at - says.size());
+  const auto at = run.err.find(says);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const std::string temporary = run.err.substr(at + says.size(), run.err.find(' ', at + says.size()) - at - says.size());
   EXPECT_TRUE(std::filesystem::exists(temporary + "/prefs.json")) << temporary;
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/prefs.json"));
   std::filesystem::remove_all(temporary);

@@ -1,11 +1,13 @@
 // RunDesktop where no video device opens: a plain run falls back to the game headless with one
-// line saying so, and a screenshot, which cannot be taken without a picture, fails.
+// line saying so (and where its data is, and how to get a window), and a screenshot, which cannot be taken without a picture, fails.
 #include "app/desktop_runner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,19 @@ class NoVideoDevice : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The player reads why, where the game keeps its data and how to get a window, once, on the
+  // terminal; the log's own line about it goes to the log file only.
+  void ExpectToldOnce(const std::string& out) const {
+    const std::string told = "No display available, so the game plays itself headless, in the data folder " + dir_ +
+                             ". For a window, start it on a display, e.g. `xvfb-run make play`.\n";
+    const auto at = out.find(told);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.find("No display", at + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("[info]"), std::string::npos) << out;
+    std::ifstream file(dir_ + "/ringside.log");
+    const std::string log{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(log.find("[info] No display available; the game plays itself headless.\n"), std::string::npos) << log;
+  }
   SavedEnvironment env_{{"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}};
   std::string dir_;
 };
@@ -62,10 +77,10 @@ TEST_F(NoVideoDevice, RunsTheGameHeadlessAfterOneLine) {
   const int code = runner::RunDesktop(options);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
-  EXPECT_NE(out.find("No display available; the game plays itself headless.\n"), std::string::npos) << out;
+  ExpectToldOnce(out);
   EXPECT_EQ(out.find("GL renderer"), std::string::npos) << out;
   // The headless game ran and saved its preferences where it was told.
-  EXPECT_FALSE(std::filesystem::is_empty(dir_));
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/prefs.json"));
 }
 
 // With no display and no driver named, SDL falls back to its offscreen driver: a window nobody sees
@@ -81,7 +96,7 @@ TEST_F(NoVideoDevice, AnInvisibleFallbackDriverCountsAsNoDisplay) {
   const int code = runner::RunDesktop(options);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
-  EXPECT_NE(out.find("No display available; the game plays itself headless.\n"), std::string::npos) << out;
+  ExpectToldOnce(out);
 }
 
 TEST_F(NoVideoDevice, AScreenshotFailsRatherThanWritingNothing) {

@@ -252,14 +252,14 @@ TEST_F(GameLoopTest, TheNarratedPressAgreesWithTheComboThatFollows) {
   while (std::getline(lines, line)) {
     float power = 0;
     int moves = 0, blocked = 0, combo = 0;
-    if (std::sscanf(line.c_str(), "  You press at power %f: %d moves, %d blocked", &power, &moves, &blocked) == 3) {
+    if (std::sscanf(line.c_str(), "[f %*d]   You press at power %f: %d moves, %d blocked", &power, &moves, &blocked) == 3) {
       // Two decimals are shown: right at a band's edge the text cannot tell the band.
       if (std::abs(power - 0.81f) > 0.006f && std::abs(power - 0.45f) > 0.006f) {
         EXPECT_EQ(moves, AttackType1::Band(power).comboCount) << line;
       }
       (moves == 2 ? sawTwo : sawThree) = true;
       told = moves;
-    } else if (std::sscanf(line.c_str(), "    Your combo of %d ends", &combo) == 1 && told > 0) {
+    } else if (std::sscanf(line.c_str(), "[f %*d]     Your combo of %d ends", &combo) == 1 && told > 0) {
       EXPECT_EQ(combo, told) << line << "\n" << run.log();
       ++checked;
       told = -1;

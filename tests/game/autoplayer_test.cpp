@@ -1,0 +1,64 @@
+// The autoplayer's narration: every line starts with the frame it was said in, the number a
+// `--screenshot --frames N` run of the same seed needs to picture it, and counts read right in
+// the singular.
+#include "game/scenes/autoplayer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/scenes.hpp"
+#include "engine/testing/test_world.hpp"
+#include "engine/time.hpp"
+#include "game/scenes/main_scene.hpp"
+
+namespace {
+
+TEST(AutoplayerNarration, EveryLineCarriesTheFrameItWasSaidIn) {
+  engine::testing::TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  Autoplayer::Options options;
+  options.matches = 0;
+  Autoplayer* player = Autoplayer::Start(tw.world(), options);
+  std::vector<std::string> said;
+  std::vector<unsigned long long> frames;
+  player->print = [&](const std::string& line) {
+    said.push_back(line);
+    frames.push_back(engine::Time::frameCount());
+  };
+  ASSERT_TRUE(tw.StepUntil([&] { return player->summary().presses >= 2; }, 60 * 60));
+  ASSERT_GE(said.size(), 4u);
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    unsigned long long frame = 0;
+    ASSERT_EQ(std::sscanf(said[i].c_str(), "[f %llu] ", &frame), 1) << said[i];
+    EXPECT_EQ(frame, frames[i]) << said[i];
+  }
+  EXPECT_EQ(said[0].find("— Level 1 — "), said[0].find(']') + 2) << said[0];
+  EXPECT_NE(said[1].find("]   You press at power "), std::string::npos) << "the line's own indent is kept: " << said[1];
+}
+
+TEST(AutoplayerNarration, SummaryCountsAreSingularForOne) {
+  Autoplayer::Summary one;
+  one.matches = one.victories = one.revivals = one.videosWatched = one.videosDeclined = one.upgrades = 1;
+  one.presses = one.knockDowns = one.blocks = one.coins = 1;
+  EXPECT_EQ(Autoplayer::SummaryLine(one),
+            "Autoplay: 1 match, 1 won, 0 lost, 1 revival; 1 press, 1 block, 1 knock-down; 1 video watched, 1 "
+            "declined; 1 upgrade; now at level 1 with 1 coin");
+  Autoplayer::Summary none;
+  EXPECT_EQ(Autoplayer::SummaryLine(none),
+            "Autoplay: 0 matches, 0 won, 0 lost, 0 revivals; 0 presses, 0 blocks, 0 knock-downs; 0 videos watched, 0 "
+            "declined; 0 upgrades; now at level 1 with 0 coins");
+  Autoplayer::Summary many = one;
+  many.matches = 2;
+  many.coins = 11;
+  many.knockDowns = 21;
+  const std::string line = Autoplayer::SummaryLine(many);
+  EXPECT_NE(line.find("2 matches,"), std::string::npos) << line;
+  EXPECT_NE(line.find("21 knock-downs;"), std::string::npos) << line;
+  EXPECT_NE(line.find("with 11 coins"), std::string::npos) << line;
+}
+
+}  // namespace
