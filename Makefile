@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 
 # Without a display the game plays itself headless; its hint for a window names this target.
 play: build
-	RINGSIDE_PLAY_COMMAND="make play$(if $(ARGS), ARGS='$(ARGS)')" $(BUILD_DIR)/app/ringside $(ARGS)
+	@RINGSIDE_PLAY_COMMAND="make play$(if $(ARGS), ARGS='$(ARGS)')" $(BUILD_DIR)/app/ringside $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
