@@ -26,6 +26,8 @@
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/duel_builder.hpp"
 #include "game/scenes/effect_looks.hpp"
+#include "game/scenes/fight_captions.hpp"
+#include "game/scenes/tap_prompt.hpp"
 #include "game/scenes/match_screens.hpp"
 #include "game/scenes/new_combo_screen.hpp"
 #include "game/arena/audio_player.hpp"
@@ -276,6 +278,27 @@ void BuildCameraRig(engine::World& world, const FighterLooks& looks, const Camer
   parts.follow->confetti = confetti;
 }
 
+// The fight's captions over the ring, under the result screens: the white flash, the damage
+// numbers and the banner, high in the screen where the fighters' heads are not.
+void BuildCaptions(engine::GameObject& screen, const MainSceneParts& parts) {
+  engine::RectTransform* layer = ui::MakeRect(screen, "Captions", Layout::Fill());
+  engine::GameObject& l = layer->gameObject();
+  auto* captions = l.AddComponent<FightCaptions>();
+  captions->player = parts.player;
+  captions->bot = parts.bot;
+  captions->canvas = screen.GetComponent<engine::Canvas>();
+  if (parts.cameraObject) captions->camera = parts.cameraObject->GetComponent<engine::Camera>();
+  captions->flash = ui::MakeImage(l, "Flash", Layout::Fill(), "", {1, 1, 1, 0});
+  constexpr int kNumbers = 8;
+  for (int i = 0; i < kNumbers; ++i) {
+    engine::Text* number = ui::MakeText(l, "Damage" + std::to_string(i), Layout::At({0, 0}, {0, 0}, {320, 120}), "",
+                                        72, kWhite);
+    number->rectTransform().SetPivot({0.5f, 0.5f});
+    captions->numbers.emplace_back(number);
+  }
+  captions->banner = ui::MakeText(l, "Banner", Layout::At({0.5f, 1}, {0, -400}, {1040, 200}), "", 120, kWhite);
+}
+
 // The match screen's health bars, level number and start panel; answers the canvas's object.
 engine::GameObject& BuildMatchScreen(engine::World& world, MainSceneParts& parts) {
   engine::Canvas* canvas = ui::MakeCanvas(world, "MatchCanvas");
@@ -286,15 +309,29 @@ engine::GameObject& BuildMatchScreen(engine::World& world, MainSceneParts& parts
   parts.bot->healthBar = parts.botBar;
   engine::Text* levelText =
       ui::MakeText(screen, "LevelText", Layout::At({0.5f, 1}, {0, -240}, {600, 90}), "Level 1", 64, kWhite);
+  ui::DisplayFace(*levelText);
+  // The start panel stays up until a result screen; its prompt shows only while a tap attacks.
   engine::RectTransform* startPanel = ui::MakeRect(screen, "StartPanel", Layout::Fill());
-  ui::MakeImage(startPanel->gameObject(), "TapBackdrop", Layout::At({0.5f, 0}, {0, 420}, {820, 150}), "panel",
-                {0.05f, 0.05f, 0.08f, 0.72f});
-  ui::MakeText(startPanel->gameObject(), "TapToFight", Layout::At({0.5f, 0}, {0, 420}, {900, 120}), "TAP TO FIGHT",
-               84, kWhite);
-  ui::MakeImage(startPanel->gameObject(), "Hand", Layout::At({0.5f, 0}, {0, 260}, {140, 140}), "hand", kWhite);
-  startPanel->gameObject().SetActive(false);
+  engine::GameObject& start = startPanel->gameObject();
+  engine::RectTransform* prompt = ui::MakeRect(start, "TapPrompt", Layout::Fill());
+  engine::GameObject& pr = prompt->gameObject();
+  ui::MakeImage(pr, "TapBackdrop", Layout::At({0.5f, 0}, {0, 430}, {760, 130}), "panel", {0.05f, 0.05f, 0.08f, 0.72f});
+  engine::Text* tap =
+      ui::MakeText(pr, "TapToFight", Layout::At({0.5f, 0}, {0, 430}, {900, 120}), "TAP TO FIGHT", 84, kWhite);
+  ui::DisplayFace(*tap);
+  engine::Image* hand = ui::MakeImage(pr, "Hand", Layout::At({0.5f, 0}, {230, 330}, {130, 130}), "hand", kWhite);
+  engine::Text* botTurn = ui::MakeText(start, "BotTurn", Layout::At({0.5f, 0}, {0, 440}, {600, 80}), "BOT'S TURN",
+                                       50, {1.0f, 0.62f, 0.55f, 0.9f});
+  ui::DisplayFace(*botTurn);
+  botTurn->gameObject().SetActive(false);
+  auto* tapPrompt = start.AddComponent<TapPrompt>();
+  tapPrompt->prompt = &pr;
+  tapPrompt->hand = &hand->rectTransform();
+  tapPrompt->botTurn = &botTurn->gameObject();
+  start.SetActive(false);
   parts.gameManager->startPanel = &startPanel->gameObject();
   parts.gameManager->levelText = levelText;
+  BuildCaptions(screen, parts);
   return screen;
 }
 
