@@ -125,6 +125,42 @@ HealthBar* BuildHealthBar(engine::GameObject& canvas, const std::string& name, b
   return bar;
 }
 
+// The loading screen's title art, drawn from the UI's own shapes: a spotlit backdrop, a ring of
+// posts and ropes on its canvas, a glove either side and "RINGSIDE" in the display face.
+void BuildTitleArt(engine::GameObject& screen) {
+  ui::MakeImage(screen, "Background", Layout::Fill(), "", {0.05f, 0.05f, 0.09f, 1});
+  ui::MakeImage(screen, "Spotlight", Layout::At({0.5f, 0.5f}, {0, 60}, {1500, 1500}), "circle",
+                {0.2f, 0.22f, 0.38f, 0.55f});
+  ui::MakeImage(screen, "Glow", Layout::At({0.5f, 0.5f}, {0, 60}, {900, 900}), "circle", {0.32f, 0.3f, 0.5f, 0.35f});
+
+  // The ring, seen from the front: apron, canvas, corner posts and three ropes.
+  engine::RectTransform* ring = ui::MakeRect(screen, "Ring", Layout::At({0.5f, 0.5f}, {0, -170}, {900, 420}));
+  engine::GameObject& r = ring->gameObject();
+  ui::MakeImage(r, "Apron", Layout::At({0.5f, 0}, {0, 0}, {900, 110}), "bar", {0.12f, 0.2f, 0.55f, 1});
+  ui::MakeImage(r, "Canvas", Layout::At({0.5f, 0}, {0, 100}, {860, 60}), "bar", {0.9f, 0.86f, 0.76f, 1});
+  for (float x : {-430.0f, 430.0f}) {
+    ui::MakeImage(r, x < 0 ? "PostLeft" : "PostRight", Layout::At({0.5f, 0}, {x, 130}, {34, 290}), "bar",
+                  {0.82f, 0.82f, 0.86f, 1});
+  }
+  const glm::vec4 ropes[] = {{0.9f, 0.16f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.3f, 0.85f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    ui::MakeImage(r, "Rope" + std::to_string(i), Layout::At({0.5f, 0}, {0, 380.0f - 75.0f * float(i)}, {860, 14}),
+                  "bar", ropes[i]);
+  }
+
+  // A glove either side of the title.
+  for (int side : {-1, 1}) {
+    ui::MakeImage(screen, side < 0 ? "GloveLeft" : "GloveRight",
+                  Layout::At({0.5f, 0.5f}, {side * 330.0f, 470}, {260, 260}), "fist", kWhite);
+  }
+  engine::Text* title =
+      ui::MakeText(screen, "Title", Layout::At({0.5f, 0.5f}, {0, 240}, {1040, 220}), "RINGSIDE", 170, ui::kGold);
+  ui::DisplayFace(*title);
+  engine::Text* tagline = ui::MakeText(screen, "Tagline", Layout::At({0.5f, 0.5f}, {0, 110}, {900, 80}),
+                                       "TAP. TIME. KNOCK OUT.", 46, {0.85f, 0.86f, 0.95f, 1});
+  ui::DisplayFace(*tagline);
+}
+
 void BuildPreloader(engine::World& world) {
   // The services first; the root follows the loading screen built next.
   Pylon::ServiceProvider* root = Pylon::ServiceRootBuilder::Build(world, Pylon::LaunchOptions::Current());
@@ -135,22 +171,28 @@ void BuildPreloader(engine::World& world) {
   engine::Objects::DontDestroyOnLoad(&screen);
   auto* preloader = screen.AddComponent<Pylon::Preloader>();
   root->_preloader = preloader;
-  ui::MakeImage(screen, "Background", Layout::Fill(), "", {0.06f, 0.06f, 0.09f, 1});
-  ui::MakeText(screen, "Title", Layout::At({0.5f, 0.5f}, {0, 240}, {900, 160}), "RINGSIDE", 120, kWhite);
-  ui::MakeImage(screen, "BarBack", Layout::At({0.5f, 0.5f}, {0, -200}, {820, 56}), "bar", kBarBack);
-  engine::Image* load = ui::MakeImage(screen, "LoadProgress", Layout::At({0.5f, 0.5f}, {0, -250}, {812, 10}), "bar",
+  BuildTitleArt(screen);
+  ui::MakeImage(screen, "BarBack", Layout::At({0.5f, 0.5f}, {0, -520}, {820, 56}), "bar", kBarBack);
+  engine::Image* load = ui::MakeImage(screen, "LoadProgress", Layout::At({0.5f, 0.5f}, {0, -570}, {812, 10}), "bar",
                                       {0.5f, 0.5f, 0.6f, 1});
   load->SetType(engine::Image::Type::Filled);
   load->SetFillMethod(engine::Image::FillMethod::Horizontal);
   load->SetFillAmount(0);
   preloader->progress = load;
   // The slider wakes after the root (creation order), so the preloader is there to follow.
-  engine::Image* bar = ui::MakeImage(screen, "Slider", Layout::At({0.5f, 0.5f}, {0, -200}, {812, 48}), "bar",
+  engine::Image* bar = ui::MakeImage(screen, "Slider", Layout::At({0.5f, 0.5f}, {0, -520}, {812, 48}), "bar",
                                      kPlayerBar);
   bar->SetType(engine::Image::Type::Filled);
   bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
   bar->SetFillAmount(0);
-  bar->gameObject().AddComponent<Pylon::PreloaderSlider>();
+  engine::Image* shine = ui::MakeImage(bar->gameObject(), "Shine", Layout::At({0, 0.5f}, {0, 0}, {70, 44}), "bar",
+                                       {1, 1, 1, 0.45f});
+  shine->rectTransform().SetPivot({0.5f, 0.5f});
+  auto* slider = bar->gameObject().AddComponent<Pylon::PreloaderSlider>();
+  slider->shine = &shine->rectTransform();
+  engine::Text* loading = ui::MakeText(screen, "Loading", Layout::At({0.5f, 0.5f}, {0, -600}, {600, 70}),
+                                       "LOADING", 44, {0.75f, 0.78f, 0.9f, 1});
+  ui::DisplayFace(*loading);
 }
 
 }  // namespace

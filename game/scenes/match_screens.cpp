@@ -194,7 +194,7 @@ void BuildUpgrades(engine::World& world, engine::GameObject& screen, GameManager
 void BuildVictory(engine::GameObject& screen, GameManager* gm) {
   engine::RectTransform* panel = ui::MakeRect(screen, "SuccessPanel", Layout::Fill());
   engine::GameObject& p = panel->gameObject();
-  MakeBackdrop(p, {0.02f, 0.03f, 0.08f, 0.78f});
+  MakeBackdrop(p, {0.02f, 0.03f, 0.08f, 0.92f});
   MakeTitle(p, "Title", 150, "VICTORY", kGold);
   engine::RectTransform* rewardCoin = nullptr;
   engine::Text* reward = MakeReward(p, 310, &rewardCoin);
@@ -216,11 +216,11 @@ void BuildVictory(engine::GameObject& screen, GameManager* gm) {
                                                 Layout::At({1, 0.5f}, {470, 0}, {430, 110}));
   // A raycast target, so a tap on the caption presses the button too.
   ui::MakeImage(caption->gameObject(), "Back", Layout::Fill(), "bar", {0.16f, 0.68f, 0.3f, 1}, true);
-  engine::Text* claim = ui::MakeText(caption->gameObject(), "Claim", Layout::At({0.5f, 0.5f}, {-60, 0}, {250, 90}),
+  engine::Text* claim = ui::MakeText(caption->gameObject(), "Claim", Layout::At({0.5f, 0.5f}, {-90, 0}, {250, 90}),
                                      "CLAIM", 58, kWhite, engine::TextAnchor::MiddleRight);
   ui::DisplayFace(*claim);
   engine::Text* multiplierText = ui::MakeText(caption->gameObject(), "Multiplier",
-                                              Layout::At({0.5f, 0.5f}, {135, 0}, {150, 90}), "x2", 66, kGold,
+                                              Layout::At({0.5f, 0.5f}, {130, 0}, {150, 90}), "x2", 66, kGold,
                                               engine::TextAnchor::MiddleLeft);
   ui::DisplayFace(*multiplierText);
 
@@ -254,7 +254,7 @@ void BuildVictory(engine::GameObject& screen, GameManager* gm) {
 void BuildDefeat(engine::GameObject& screen, GameManager* gm, AttackType1* duel) {
   engine::RectTransform* panel = ui::MakeRect(screen, "FailPanel", Layout::Fill());
   engine::GameObject& p = panel->gameObject();
-  MakeBackdrop(p, {0.1f, 0.02f, 0.03f, 0.78f});
+  MakeBackdrop(p, {0.1f, 0.02f, 0.03f, 0.92f});
   MakeTitle(p, "Title", 150, "DEFEAT", {0.95f, 0.28f, 0.24f, 1});
   engine::RectTransform* rewardCoin = nullptr;
   engine::Text* reward = MakeReward(p, 310, &rewardCoin);
