@@ -75,7 +75,7 @@ void FightCaptions::OnBlowTaken(const BlowTaken& blow) {
   using Outcome = BlowTaken::Outcome;
   switch (blow.outcome) {
     case Outcome::Blocked:
-      FloatNumber("BLOCK", blow.where, kBlockColor, 54);
+      FloatNumber("BLOCK", blow.where, kBlockColor, 60);
       return;
     case Outcome::KnockDown:
       ShowBanner("KNOCK DOWN", kKnockDownSeconds, kKnockDownColor, 120);
@@ -89,7 +89,7 @@ void FightCaptions::OnBlowTaken(const BlowTaken& blow) {
   }
   const int shown = static_cast<int>(std::lround(blow.damage));
   if (shown > 0) {
-    FloatNumber(std::to_string(shown), blow.where, blow.heavy ? kHeavyColor : kHitColor, blow.heavy ? 96 : 72);
+    FloatNumber(std::to_string(shown), blow.where, blow.heavy ? kHeavyColor : kHitColor, blow.heavy ? 112 : 84);
   }
   if (blow.heavy && flash) _flashLeft = kFlashSeconds;
 }

@@ -363,7 +363,7 @@ engine::GameObject& BuildMatchScreen(engine::World& world, MainSceneParts& parts
   ui::DisplayFace(*tap);
   engine::Image* hand = ui::MakeImage(pr, "Hand", Layout::At({0.5f, 0}, {230, 330}, {130, 130}), "hand", kWhite);
   engine::Text* botTurn = ui::MakeText(start, "BotTurn", Layout::At({0.5f, 0}, {0, 440}, {600, 80}), "BOT'S TURN",
-                                       50, {1.0f, 0.62f, 0.55f, 0.9f});
+                                       54, {1.0f, 0.45f, 0.38f, 1});
   ui::DisplayFace(*botTurn);
   botTurn->gameObject().SetActive(false);
   auto* tapPrompt = start.AddComponent<TapPrompt>();

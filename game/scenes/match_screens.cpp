@@ -43,7 +43,7 @@ constexpr int kFlightCoins = 10;
 // The fighters keep the middle of the screen through the result screens (the winner's dance, the
 // loser on the floor): a screen's parts sit in a band at the top, over the health bars, and one
 // at the bottom, over the gauge. Canvas units from the top and from the bottom edge.
-constexpr float kTopBand = 420;
+constexpr float kTopBand = 470;
 constexpr float kBottomBand = 400;
 
 // A result screen's backdrop: the two bands darkened, the middle clear, and one invisible sheet
@@ -195,9 +195,9 @@ void BuildVictory(engine::GameObject& screen, GameManager* gm) {
   engine::RectTransform* panel = ui::MakeRect(screen, "SuccessPanel", Layout::Fill());
   engine::GameObject& p = panel->gameObject();
   MakeBackdrop(p, {0.02f, 0.03f, 0.08f, 0.92f});
-  MakeTitle(p, "Title", 150, "VICTORY", kGold);
+  MakeTitle(p, "Title", 130, "VICTORY", kGold);
   engine::RectTransform* rewardCoin = nullptr;
-  engine::Text* reward = MakeReward(p, 310, &rewardCoin);
+  engine::Text* reward = MakeReward(p, 300, &rewardCoin);
   // The balance in the corner, over the bot's health bar, out of the title's way.
   engine::RectTransform* balanceBox = ui::MakeRect(p, "Balance", Layout::At({1, 1}, {-30, -30}, {330, 96}));
   engine::RectTransform* balanceCoin = nullptr;
@@ -255,9 +255,9 @@ void BuildDefeat(engine::GameObject& screen, GameManager* gm, AttackType1* duel)
   engine::RectTransform* panel = ui::MakeRect(screen, "FailPanel", Layout::Fill());
   engine::GameObject& p = panel->gameObject();
   MakeBackdrop(p, {0.1f, 0.02f, 0.03f, 0.92f});
-  MakeTitle(p, "Title", 150, "DEFEAT", {0.95f, 0.28f, 0.24f, 1});
+  MakeTitle(p, "Title", 130, "DEFEAT", {0.95f, 0.28f, 0.24f, 1});
   engine::RectTransform* rewardCoin = nullptr;
-  engine::Text* reward = MakeReward(p, 310, &rewardCoin);
+  engine::Text* reward = MakeReward(p, 300, &rewardCoin);
   engine::RectTransform* balanceBox = ui::MakeRect(p, "Balance", Layout::At({1, 1}, {-30, -30}, {330, 96}));
   engine::RectTransform* balanceCoin = nullptr;
   engine::Text* balance = MakeBalanceIn(*balanceBox, &balanceCoin);
