@@ -19,6 +19,17 @@ void QuitPrompt::Back() {
     game->CloseNewComboPanel();
     return;
   }
+  // A result screen closes through its plain way out, once it shows it: a player without a
+  // pointer can still leave it.
+  auto shown = [](const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); };
+  if (game && shown(game->successPanel) && shown(game->noThanksButtonObject)) {
+    game->NextLevel(1);
+    return;
+  }
+  if (game && shown(game->failPanel) && shown(game->retryButton)) {
+    game->RestartLevel(false);
+    return;
+  }
   if (panel) panel->SetActive(true);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/input.hpp"
 #include "engine/objects.hpp"
+#include "engine/prefs.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/text.hpp"
@@ -137,6 +138,37 @@ TEST_F(FightScreensTest, EscapeClosesTheNewMovePanelBeforeAskingToQuit) {
   EXPECT_FALSE(game->newComboPanel->activeSelf());
   EXPECT_EQ(game->status, GameStatus::WAIT) << "the match is handed back";
   EXPECT_FALSE(quit->open());
+}
+
+// Without a video the victory screen shows its way out at once, and Escape takes it; the defeat
+// screen's way out shows after its delay, and until then Escape only asks to quit.
+TEST_F(FightScreensTest, EscapeLeavesAResultScreenByItsPlainWayOutOnceShown) {
+  engine::Prefs::SetInt("Level", 0);
+  game->Success();
+  tw.StepSeconds(3.2);
+  ASSERT_TRUE(game->successPanel->activeSelf());
+  ASSERT_TRUE(game->noThanksButtonObject->activeInHierarchy());
+  Key(engine::Keys::Escape);
+  EXPECT_FALSE(quit->open());
+  tw.StepSeconds(4.0);  // the scene reloads: the fixture's pointers are stale from here
+  EXPECT_EQ(engine::Prefs::GetInt("Level"), 1) << "the next level, as No, Thanks";
+}
+
+TEST_F(FightScreensTest, EscapeOnTheDefeatScreenWaitsForItsWayOut) {
+  const int paid = engine::Prefs::GetInt("Coin") + game->failCoin;
+  game->Fail();
+  tw.StepSeconds(3.2);
+  ASSERT_TRUE(game->failPanel->activeSelf());
+  ASSERT_FALSE(game->retryButton->activeSelf());
+  Key(engine::Keys::Escape);
+  EXPECT_TRUE(quit->open()) << "no way out shown yet: the question";
+  Key(engine::Keys::Escape);
+  tw.StepSeconds(game->rvNoThanksDelay + 0.2);
+  ASSERT_TRUE(game->retryButton->activeSelf());
+  Key(engine::Keys::Escape);
+  EXPECT_FALSE(quit->open());
+  tw.StepSeconds(4.0);  // the scene reloads: the fixture's pointers are stale from here
+  EXPECT_EQ(engine::Prefs::GetInt("Coin"), paid) << "the replay paid the consolation";
 }
 
 }  // namespace
