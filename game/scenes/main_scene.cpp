@@ -118,6 +118,7 @@ HealthBar* BuildHealthBar(engine::GameObject& canvas, const std::string& name, b
   fill->SetFillOrigin(left ? 0 : 1);
   engine::Text* text = ui::MakeText(p, "Health", Layout::At({side, 0.5f}, {dir * 160, 44}, {320, 50}), "100", 40,
                                     kWhite, left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+  ui::DisplayFace(*text);
   auto* bar = p.AddComponent<HealthBar>();
   bar->progressBar = fill;
   bar->ratioText = text;

@@ -134,6 +134,7 @@ void BuildUpgradeButton(engine::World& world, engine::GameObject& group, const s
   record.costText->SetResizeTextForBestFit(true);
   record.costText->SetResizeTextMinSize(24);
   record.costText->SetResizeTextMaxSize(46);
+  ui::DisplayFace(*record.costText);
 }
 
 // An upgrade's burst. Particles are drawn with the 3D scene, so it rides on the main camera, low
@@ -226,7 +227,9 @@ void BuildVictory(engine::GameObject& screen, GameManager* gm) {
 
   engine::Image* noThanksBack = ui::MakeImage(p, "NoThanksButton", Layout::At({0.5f, 0}, {0, 30}, {420, 100}),
                                               "bar", {0, 0, 0, 0.35f}, true);
-  ui::MakeText(noThanksBack->gameObject(), "Label", Layout::Fill(), "No, Thanks", 54, {0.85f, 0.85f, 0.9f, 1});
+  engine::Text* noThanksLabel =
+      ui::MakeText(noThanksBack->gameObject(), "Label", Layout::Fill(), "No, Thanks", 54, {0.85f, 0.85f, 0.9f, 1});
+  ui::DisplayFace(*noThanksLabel);
   engine::Button* noThanks = noThanksBack->gameObject().AddComponent<engine::Button>();
   // SuccessPanelRoutine shows it after the countdown (at once without a video).
   noThanksBack->gameObject().SetActive(false);
