@@ -1,6 +1,9 @@
 #include "framework/services/preloader_slider.hpp"
 
+#include <cmath>
+
 #include "engine/game_object.hpp"
+#include "engine/time.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/service_provider.hpp"
 
@@ -22,6 +25,17 @@ void PreloaderSlider::OnDestroy() { _progressConnection.Disconnect(); }
 
 void PreloaderSlider::OnProgressChanged(float progress) {
   if (engine::Image* image = fillImage.Get()) image->SetFillAmount(progress);
+}
+
+void PreloaderSlider::Update() {
+  engine::RectTransform* highlight = shine.Get();
+  engine::Image* image = fillImage.Get();
+  if (!highlight || !image || !(shineSeconds > 0.0f)) return;
+  const float filled = image->rectTransform().rect().width * image->fillAmount();
+  // Hidden on an empty bar: a shine on nothing reads as a glitch.
+  highlight->gameObject().SetActive(filled > 1.0f);
+  const float phase = std::fmod(engine::Time::unscaledTime(), shineSeconds) / shineSeconds;
+  highlight->SetAnchoredPosition({phase * filled, highlight->anchoredPosition().y});
 }
 
 }  // namespace Pylon

@@ -48,9 +48,12 @@ float LevelSpeed() {
   return level ? level->speed : 1.0f;
 }
 
-// The store, settings and rating panels, which hold the press while open. None of them is in
-// the scene yet, so none is ever open.
-bool AnyPanelOpen() { return false; }
+// The panels that hold the press while open: the quit question (the store, settings and rating
+// panels are not in the scene yet).
+bool AnyPanelOpen() {
+  GameManager* game = Game();
+  return game && game->quitPanel && game->quitPanel->activeInHierarchy();
+}
 
 }  // namespace
 
@@ -87,12 +90,14 @@ void AttackType1::UpgradePower() {
   fighter->powerMultiplier = upgrades ? upgrades->playerPower : kStartingPower;
 }
 
-bool AttackType1::PlayerMayAttack() const {
+bool AttackType1::AttackTurnOpen() const {
   if (!punchPlayer || !_needleSwinging) return false;
   GameManager* game = Game();
   if (!game || game->status != GameStatus::WAIT) return false;
-  return !GameManager::IsPointerOverUIElement() && !AnyPanelOpen();
+  return !AnyPanelOpen();
 }
+
+bool AttackType1::PlayerMayAttack() const { return AttackTurnOpen() && !GameManager::IsPointerOverUIElement(); }
 
 void AttackType1::Start() {
   oneTimeStart = false;
@@ -143,7 +148,11 @@ void AttackType1::Start() {
 void AttackType1::Update() {
   // Only a new press counts: a pointer held from before (or through the readout) never starts a
   // second attack with the frozen needle.
-  if (engine::Input::GetMouseButtonDown(0) && PlayerMayAttack()) CalculateCombo();
+  // Space is the keyboard's tap; it has no pointer, so no button can be under it.
+  if ((engine::Input::GetMouseButtonDown(0) && PlayerMayAttack()) ||
+      (engine::Input::GetKeyDown(engine::Keys::Space) && AttackTurnOpen())) {
+    CalculateCombo();
+  }
 }
 
 void AttackType1::OnDestroy() {

@@ -65,6 +65,9 @@ class AttackType1 : public Singleton<AttackType1> {
   // True while a press would start the player's attack: the player's turn, the status WAIT, the
   // needle swinging, no panel open, the pointer not over a button.
   bool PlayerMayAttack() const;
+  // The same without the pointer: the turn is open to the player's attack. The Space key attacks
+  // whenever this holds, and the tap prompt shows exactly while it does.
+  bool AttackTurnOpen() const;
 
   void Start() override;
   void Update() override;

@@ -38,6 +38,7 @@ class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, p
   engine::Ref<engine::GameObject> newComboCharacter;
   engine::Ref<engine::GameObject> updateButtons;  // the upgrade buttons, hidden at the first attack
   engine::Ref<engine::Text> levelText;            // "Level " and the level number
+  engine::Ref<engine::GameObject> quitPanel;      // the "Quit?" question; holds the duel while open
 
   // Raised by MatchStarted(), which the duel calls at the first attack of a match.
   engine::Event<void(), GameManager> GameStart;

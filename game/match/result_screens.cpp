@@ -66,6 +66,9 @@ void ResultScreens::MultiplierButtonPressed() {
   if (!RewardedVideoAvailable()) return;
   // The no-thanks exit already began: a video now could not be paid.
   if (leaving_) return;
+  // The face stays at the value the press took: a badge that went on counting down behind the
+  // video would show a smaller reward than the one paid.
+  multiplierHeld_ = true;
   // The screens live as long as their host, so `this` is safe while the host is.
   engine::Ref<engine::Component> self(&host_);
   AdsManager::Instance()->ShowRewarded(
@@ -81,7 +84,9 @@ void ResultScreens::MultiplierButtonPressed() {
 
 engine::Routine ResultScreens::SuccessPanelRoutine() {
   ResultScreenWidgets& ui = ui_;
-  auto show = [&ui](const char* text, const std::string& sprite) {
+  multiplierHeld_ = false;
+  auto show = [this, &ui](const char* text, const std::string& sprite) {
+    if (multiplierHeld_) return;
     if (ui.multiplierText) ui.multiplierText->SetText(text);
     if (ui.coinMultiplierImage) ui.coinMultiplierImage->SetSprite(sprite);
   };

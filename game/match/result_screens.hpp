@@ -57,7 +57,8 @@ class ResultScreens {
   // The multiplier the victory screen shows now; 1, with an error line, for a text that is not
   // "x" and a digit.
   int ShownMultiplier() const;
-  // The multiplier button: a watched video pays the shown multiplier, anything else x1.
+  // The multiplier button: a watched video pays the shown multiplier, anything else x1. The face
+  // stops at the value pressed.
   void MultiplierButtonPressed();
 
   // Starts leaving the level; false (with a warning naming `exit`) when an exit is under way.
@@ -71,4 +72,6 @@ class ResultScreens {
   std::function<void(int)> nextLevel_;
   // The reload that ends an exit makes a new controller, and with it new screens.
   bool leaving_ = false;
+  // A press asked for the video: the countdown keeps its time but no longer changes the face.
+  bool multiplierHeld_ = false;
 };

@@ -26,6 +26,8 @@
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/duel_builder.hpp"
 #include "game/scenes/effect_looks.hpp"
+#include "game/scenes/fight_captions.hpp"
+#include "game/scenes/tap_prompt.hpp"
 #include "game/scenes/match_screens.hpp"
 #include "game/scenes/new_combo_screen.hpp"
 #include "game/arena/audio_player.hpp"
@@ -116,11 +118,48 @@ HealthBar* BuildHealthBar(engine::GameObject& canvas, const std::string& name, b
   fill->SetFillOrigin(left ? 0 : 1);
   engine::Text* text = ui::MakeText(p, "Health", Layout::At({side, 0.5f}, {dir * 160, 44}, {320, 50}), "100", 40,
                                     kWhite, left ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight);
+  ui::DisplayFace(*text);
   auto* bar = p.AddComponent<HealthBar>();
   bar->progressBar = fill;
   bar->ratioText = text;
   bar->portrait = p.transform().Find("Portrait")->gameObject().GetComponent<engine::Image>();
   return bar;
+}
+
+// The loading screen's title art, drawn from the UI's own shapes: a spotlit backdrop, a ring of
+// posts and ropes on its canvas, a glove either side and "RINGSIDE" in the display face.
+void BuildTitleArt(engine::GameObject& screen) {
+  ui::MakeImage(screen, "Background", Layout::Fill(), "", {0.05f, 0.05f, 0.09f, 1});
+  ui::MakeImage(screen, "Spotlight", Layout::At({0.5f, 0.5f}, {0, 60}, {1500, 1500}), "circle",
+                {0.2f, 0.22f, 0.38f, 0.55f});
+  ui::MakeImage(screen, "Glow", Layout::At({0.5f, 0.5f}, {0, 60}, {900, 900}), "circle", {0.32f, 0.3f, 0.5f, 0.35f});
+
+  // The ring, seen from the front: apron, canvas, corner posts and three ropes.
+  engine::RectTransform* ring = ui::MakeRect(screen, "Ring", Layout::At({0.5f, 0.5f}, {0, -170}, {900, 420}));
+  engine::GameObject& r = ring->gameObject();
+  ui::MakeImage(r, "Apron", Layout::At({0.5f, 0}, {0, 0}, {900, 110}), "bar", {0.12f, 0.2f, 0.55f, 1});
+  ui::MakeImage(r, "Canvas", Layout::At({0.5f, 0}, {0, 100}, {860, 60}), "bar", {0.9f, 0.86f, 0.76f, 1});
+  for (float x : {-430.0f, 430.0f}) {
+    ui::MakeImage(r, x < 0 ? "PostLeft" : "PostRight", Layout::At({0.5f, 0}, {x, 130}, {34, 290}), "bar",
+                  {0.82f, 0.82f, 0.86f, 1});
+  }
+  const glm::vec4 ropes[] = {{0.9f, 0.16f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.3f, 0.85f, 1}};
+  for (int i = 0; i < 3; ++i) {
+    ui::MakeImage(r, "Rope" + std::to_string(i), Layout::At({0.5f, 0}, {0, 380.0f - 75.0f * float(i)}, {860, 14}),
+                  "bar", ropes[i]);
+  }
+
+  // A glove either side of the title.
+  for (int side : {-1, 1}) {
+    ui::MakeImage(screen, side < 0 ? "GloveLeft" : "GloveRight",
+                  Layout::At({0.5f, 0.5f}, {side * 330.0f, 470}, {260, 260}), "fist", kWhite);
+  }
+  engine::Text* title =
+      ui::MakeText(screen, "Title", Layout::At({0.5f, 0.5f}, {0, 240}, {1040, 220}), "RINGSIDE", 170, ui::kGold);
+  ui::DisplayFace(*title);
+  engine::Text* tagline = ui::MakeText(screen, "Tagline", Layout::At({0.5f, 0.5f}, {0, 110}, {900, 80}),
+                                       "TAP. TIME. KNOCK OUT.", 46, {0.85f, 0.86f, 0.95f, 1});
+  ui::DisplayFace(*tagline);
 }
 
 void BuildPreloader(engine::World& world) {
@@ -133,22 +172,28 @@ void BuildPreloader(engine::World& world) {
   engine::Objects::DontDestroyOnLoad(&screen);
   auto* preloader = screen.AddComponent<Pylon::Preloader>();
   root->_preloader = preloader;
-  ui::MakeImage(screen, "Background", Layout::Fill(), "", {0.06f, 0.06f, 0.09f, 1});
-  ui::MakeText(screen, "Title", Layout::At({0.5f, 0.5f}, {0, 240}, {900, 160}), "RINGSIDE", 120, kWhite);
-  ui::MakeImage(screen, "BarBack", Layout::At({0.5f, 0.5f}, {0, -200}, {820, 56}), "bar", kBarBack);
-  engine::Image* load = ui::MakeImage(screen, "LoadProgress", Layout::At({0.5f, 0.5f}, {0, -250}, {812, 10}), "bar",
+  BuildTitleArt(screen);
+  ui::MakeImage(screen, "BarBack", Layout::At({0.5f, 0.5f}, {0, -520}, {820, 56}), "bar", kBarBack);
+  engine::Image* load = ui::MakeImage(screen, "LoadProgress", Layout::At({0.5f, 0.5f}, {0, -570}, {812, 10}), "bar",
                                       {0.5f, 0.5f, 0.6f, 1});
   load->SetType(engine::Image::Type::Filled);
   load->SetFillMethod(engine::Image::FillMethod::Horizontal);
   load->SetFillAmount(0);
   preloader->progress = load;
   // The slider wakes after the root (creation order), so the preloader is there to follow.
-  engine::Image* bar = ui::MakeImage(screen, "Slider", Layout::At({0.5f, 0.5f}, {0, -200}, {812, 48}), "bar",
+  engine::Image* bar = ui::MakeImage(screen, "Slider", Layout::At({0.5f, 0.5f}, {0, -520}, {812, 48}), "bar",
                                      kPlayerBar);
   bar->SetType(engine::Image::Type::Filled);
   bar->SetFillMethod(engine::Image::FillMethod::Horizontal);
   bar->SetFillAmount(0);
-  bar->gameObject().AddComponent<Pylon::PreloaderSlider>();
+  engine::Image* shine = ui::MakeImage(bar->gameObject(), "Shine", Layout::At({0, 0.5f}, {0, 0}, {70, 44}), "bar",
+                                       {1, 1, 1, 0.45f});
+  shine->rectTransform().SetPivot({0.5f, 0.5f});
+  auto* slider = bar->gameObject().AddComponent<Pylon::PreloaderSlider>();
+  slider->shine = &shine->rectTransform();
+  engine::Text* loading = ui::MakeText(screen, "Loading", Layout::At({0.5f, 0.5f}, {0, -600}, {600, 70}),
+                                       "LOADING", 44, {0.75f, 0.78f, 0.9f, 1});
+  ui::DisplayFace(*loading);
 }
 
 }  // namespace
@@ -276,6 +321,27 @@ void BuildCameraRig(engine::World& world, const FighterLooks& looks, const Camer
   parts.follow->confetti = confetti;
 }
 
+// The fight's captions over the ring, under the result screens: the white flash, the damage
+// numbers and the banner, high in the screen where the fighters' heads are not.
+void BuildCaptions(engine::GameObject& screen, const MainSceneParts& parts) {
+  engine::RectTransform* layer = ui::MakeRect(screen, "Captions", Layout::Fill());
+  engine::GameObject& l = layer->gameObject();
+  auto* captions = l.AddComponent<FightCaptions>();
+  captions->player = parts.player;
+  captions->bot = parts.bot;
+  captions->canvas = screen.GetComponent<engine::Canvas>();
+  if (parts.cameraObject) captions->camera = parts.cameraObject->GetComponent<engine::Camera>();
+  captions->flash = ui::MakeImage(l, "Flash", Layout::Fill(), "", {1, 1, 1, 0});
+  constexpr int kNumbers = 8;
+  for (int i = 0; i < kNumbers; ++i) {
+    engine::Text* number = ui::MakeText(l, "Damage" + std::to_string(i), Layout::At({0, 0}, {0, 0}, {320, 120}), "",
+                                        72, kWhite);
+    number->rectTransform().SetPivot({0.5f, 0.5f});
+    captions->numbers.emplace_back(number);
+  }
+  captions->banner = ui::MakeText(l, "Banner", Layout::At({0.5f, 1}, {0, -400}, {1040, 200}), "", 120, kWhite);
+}
+
 // The match screen's health bars, level number and start panel; answers the canvas's object.
 engine::GameObject& BuildMatchScreen(engine::World& world, MainSceneParts& parts) {
   engine::Canvas* canvas = ui::MakeCanvas(world, "MatchCanvas");
@@ -286,15 +352,29 @@ engine::GameObject& BuildMatchScreen(engine::World& world, MainSceneParts& parts
   parts.bot->healthBar = parts.botBar;
   engine::Text* levelText =
       ui::MakeText(screen, "LevelText", Layout::At({0.5f, 1}, {0, -240}, {600, 90}), "Level 1", 64, kWhite);
+  ui::DisplayFace(*levelText);
+  // The start panel stays up until a result screen; its prompt shows only while a tap attacks.
   engine::RectTransform* startPanel = ui::MakeRect(screen, "StartPanel", Layout::Fill());
-  ui::MakeImage(startPanel->gameObject(), "TapBackdrop", Layout::At({0.5f, 0}, {0, 420}, {820, 150}), "panel",
-                {0.05f, 0.05f, 0.08f, 0.72f});
-  ui::MakeText(startPanel->gameObject(), "TapToFight", Layout::At({0.5f, 0}, {0, 420}, {900, 120}), "TAP TO FIGHT",
-               84, kWhite);
-  ui::MakeImage(startPanel->gameObject(), "Hand", Layout::At({0.5f, 0}, {0, 260}, {140, 140}), "hand", kWhite);
-  startPanel->gameObject().SetActive(false);
+  engine::GameObject& start = startPanel->gameObject();
+  engine::RectTransform* prompt = ui::MakeRect(start, "TapPrompt", Layout::Fill());
+  engine::GameObject& pr = prompt->gameObject();
+  ui::MakeImage(pr, "TapBackdrop", Layout::At({0.5f, 0}, {0, 430}, {760, 130}), "panel", {0.05f, 0.05f, 0.08f, 0.72f});
+  engine::Text* tap =
+      ui::MakeText(pr, "TapToFight", Layout::At({0.5f, 0}, {0, 430}, {900, 120}), "TAP TO FIGHT", 84, kWhite);
+  ui::DisplayFace(*tap);
+  engine::Image* hand = ui::MakeImage(pr, "Hand", Layout::At({0.5f, 0}, {230, 330}, {130, 130}), "hand", kWhite);
+  engine::Text* botTurn = ui::MakeText(start, "BotTurn", Layout::At({0.5f, 0}, {0, 440}, {600, 80}), "BOT'S TURN",
+                                       54, {1.0f, 0.45f, 0.38f, 1});
+  ui::DisplayFace(*botTurn);
+  botTurn->gameObject().SetActive(false);
+  auto* tapPrompt = start.AddComponent<TapPrompt>();
+  tapPrompt->prompt = &pr;
+  tapPrompt->hand = &hand->rectTransform();
+  tapPrompt->botTurn = &botTurn->gameObject();
+  start.SetActive(false);
   parts.gameManager->startPanel = &startPanel->gameObject();
   parts.gameManager->levelText = levelText;
+  BuildCaptions(screen, parts);
   return screen;
 }
 

@@ -8,9 +8,11 @@
 // Layout, in canvas units of the 1080 × 1920 reference screen, bottom to top of the draw order:
 // the upgrade buttons (health left, power right) above "TAP TO FIGHT", the balance under the bot's
 // health bar, the victory and the defeat screens (hidden; GameManager opens them), the coin-flight
-// layer and, last of all, its full-screen blocker. The retry button of the defeat screen carries
-// its background Image on its own object and its caption as its only Text child, which also takes
-// the taps while GameManager has the background switched off.
+// layer, its full-screen blocker and, last of all, the "Quit?" question (QuitPrompt). The result
+// screens keep to a band at the top (title, reward, balance) and one at the bottom (their
+// buttons), so the fighters stay in view between them. The retry button of the defeat screen
+// carries its background Image on its own object and its caption as its only Text child, which
+// also takes the taps while GameManager has the background switched off.
 #pragma once
 
 #include "engine/component.hpp"

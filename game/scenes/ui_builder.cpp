@@ -1,5 +1,7 @@
 #include "game/scenes/ui_builder.hpp"
 
+#include <algorithm>
+
 #include "engine/canvas_scaler.hpp"
 #include "engine/world.hpp"
 
@@ -67,6 +69,14 @@ engine::Text* MakeText(engine::GameObject& parent, std::string name, const Layou
   label->SetAlignment(alignment);
   label->SetRaycastTarget(false);
   return label;
+}
+
+void DisplayFace(engine::Text& text) {
+  text.SetFont(engine::Text::kDisplayFont);
+  // Scaled with the size, so small captions are not swallowed by their outline.
+  const float size = static_cast<float>(text.fontSize());
+  text.SetOutline({0.04f, 0.03f, 0.07f, 1.0f}, std::max(2.0f, size / 22.0f));
+  text.SetShadow({0, 0, 0, 0.55f}, {size / 25.0f, -size / 20.0f});
 }
 
 }  // namespace ui

@@ -46,4 +46,7 @@ engine::Image* MakeImage(engine::GameObject& parent, std::string name, const Lay
 engine::Text* MakeText(engine::GameObject& parent, std::string name, const Layout& layout, std::string text,
                        int fontSize, glm::vec4 color, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
+// Sets `text` in the display face with the screens' outline and drop shadow: captions and numbers.
+void DisplayFace(engine::Text& text);
+
 }  // namespace ui

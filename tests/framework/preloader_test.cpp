@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include <algorithm>
+
 #include "engine/game_object.hpp"
+#include "engine/rect_transform.hpp"
 #include "engine/image.hpp"
 #include "engine/testing/test_world.hpp"
 #include "framework/services/preloader.hpp"
@@ -73,6 +76,33 @@ TEST_F(PreloaderTest, TheSliderFillsWithTheOverallProgressAndLetsGoWhenDestroyed
   tw.StepFrames(1);
   preloader->UnblockSceneActivation();  // must not reach the destroyed slider
   EXPECT_NEAR(preloader->Progress(), 0.5f, 1e-6f);
+}
+
+// The shine sweeps only along the filled part, and an empty bar shows none; the fill itself is
+// left exactly at the progress.
+TEST_F(PreloaderTest, TheShineStaysOnTheFilledPartOfTheBar) {
+  engine::GameObject* bar = tw.Create("Slider");
+  engine::RectTransform& rect = engine::RectTransform::Require(*bar);
+  rect.SetSizeDelta({800, 40});
+  auto* image = bar->AddComponent<engine::Image>();
+  engine::GameObject* shineObject = tw.Create("Shine", bar);
+  engine::RectTransform& shine = engine::RectTransform::Require(*shineObject);
+  auto* slider = bar->AddComponent<Pylon::PreloaderSlider>();
+  slider->shine = &shine;
+  tw.StepFrames(2);
+  EXPECT_FALSE(shineObject->activeSelf()) << "nothing filled yet";
+  preloader->AddServicesLoadingProgress(0.5f);  // 22.5 % of the bar: 180 units
+  float furthest = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    tw.StepFrames(1);
+    ASSERT_TRUE(shineObject->activeSelf());
+    const float x = shine.anchoredPosition().x;
+    ASSERT_GE(x, 0.0f);
+    ASSERT_LE(x, 180.0f + 1e-3f);
+    furthest = std::max(furthest, x);
+  }
+  EXPECT_GT(furthest, 120.0f) << "it sweeps, not sits";
+  EXPECT_NEAR(image->fillAmount(), 0.225f, 1e-6f);
 }
 
 }  // namespace

@@ -86,11 +86,15 @@ TEST_F(MatchScreensTest, EveryWidgetIsWiredAndTheScreensStartHidden) {
     ASSERT_NE(coin->GetComponent<engine::Image>(), nullptr);
     EXPECT_EQ(coin->GetComponent<engine::Image>()->sprite(), "coin");
   }
-  // The blocker lies over every other screen and catches taps.
+  // The blocker lies over every other screen but the quit question, and catches taps.
   ASSERT_TRUE(coins->blocker);
   EXPECT_FALSE(coins->blocker->activeSelf());
   const auto& siblings = coins->blocker->transform().parent()->children();
-  EXPECT_EQ(siblings.back(), &coins->blocker->transform());
+  ASSERT_GE(siblings.size(), 2u);
+  ASSERT_TRUE(game->quitPanel);
+  EXPECT_EQ(siblings.back(), &game->quitPanel->transform());
+  EXPECT_EQ(siblings[siblings.size() - 2], &coins->blocker->transform());
+  EXPECT_FALSE(game->quitPanel->activeSelf());
   EXPECT_TRUE(coins->blocker->GetComponent<engine::Image>()->raycastTarget());
   EXPECT_GT(coins->moveSpeed, 0);
 }

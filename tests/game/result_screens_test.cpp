@@ -193,6 +193,26 @@ TEST_P(ResultScreensPressTest, APressAtX4PaysTheMultiplierShownOnlyForAWatchedVi
   EXPECT_EQ(loads, 2) << "the next level";
 }
 
+// The badge must not go on counting down behind the video: the player would see a smaller
+// multiplier than the one paid. The network is not pumped, so the video stays up while the
+// countdown's time runs past x3 and x2.
+TEST_F(ResultScreensTest, AfterAPressTheFaceStaysAtTheMultiplierPressed) {
+  Start(Video::Watched);
+  OpenVictoryScreen();
+  tw.StepSeconds(1.5);
+  ASSERT_EQ(game->multiplierText->text(), "x4");
+  game->MultiplierButtonPressed();
+  for (int frame = 0; frame < 150; ++frame) {
+    tw.StepFrames(1);
+    ASSERT_EQ(game->multiplierText->text(), "x4") << "frame " << frame;
+    ASSERT_EQ(game->coinMultiplierImage->sprite(), "x4") << "frame " << frame;
+  }
+  EXPECT_TRUE(game->noThanksButtonObject->activeSelf()) << "the countdown kept its time";
+  rig->Pump(12);
+  RunExit();
+  EXPECT_EQ(Prefs::GetInt("Coin"), 4 * kLevelCoin);
+}
+
 INSTANTIATE_TEST_SUITE_P(Videos, ResultScreensPressTest,
                          ::testing::Values(PressCase{"watched", Video::Watched, 4, 1},
                                            PressCase{"skipped", Video::Skipped, 1, 0}),

@@ -1,0 +1,43 @@
+#include "game/scenes/quit_prompt.hpp"
+
+#include "engine/application.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "game/match/game_manager.hpp"
+
+void QuitPrompt::Update() {
+  if (engine::Input::GetKeyDown(engine::Keys::Escape)) Back();
+}
+
+void QuitPrompt::Back() {
+  if (open()) {
+    No();
+    return;
+  }
+  GameManager* game = gameManager ? gameManager.Get() : GameManager::Existing();
+  if (game && game->newComboPanel && game->newComboPanel->activeSelf()) {
+    game->CloseNewComboPanel();
+    return;
+  }
+  // A result screen closes through its plain way out, once it shows it: a player without a
+  // pointer can still leave it.
+  auto shown = [](const engine::Ref<engine::GameObject>& go) { return go && go->activeInHierarchy(); };
+  if (game && shown(game->successPanel) && shown(game->noThanksButtonObject)) {
+    game->NextLevel(1);
+    return;
+  }
+  if (game && shown(game->failPanel) && shown(game->retryButton)) {
+    game->RestartLevel(false);
+    return;
+  }
+  if (panel) panel->SetActive(true);
+}
+
+void QuitPrompt::Yes() {
+  engine::Log::Info("QuitPrompt: the player chose to quit", this);
+  engine::Application::Quit();
+}
+
+void QuitPrompt::No() {
+  if (panel) panel->SetActive(false);
+}
