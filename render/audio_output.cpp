@@ -240,7 +240,9 @@ void AudioOutput::Seek(Voice& voice, double time) {
 }
 
 void AudioOutput::Stop(Voice& voice) {
-  alSourceStop(voice.source);
+  // Rewound, not only stopped: a stopped source stays AL_STOPPED when it gets a new buffer, and
+  // Hold would then never start the next sound given this voice.
+  alSourceRewind(voice.source);
   alSourcei(voice.source, AL_BUFFER, 0);
   ALuint source = voice.source;
   voice = Voice{};

@@ -1,0 +1,258 @@
+// A fight you can hear: the real main scene, played by the autoplayer, mixed by AudioOutput into
+// OpenAL's wave writer in real time, and the file's loudness envelope read back. Every blow the
+// fighters report (landed, blocked, knock-down, the last one) must stand clearly above the crowd
+// bed at the moment it was reported, and so must the result's sting. A sound that is started but
+// never reaches the speakers (a voice left stopped, a listener in the wrong place, a clip too
+// quiet for the crowd) fails here, where the engine's own lists would still look right.
+//
+// The wave writer mixes at the pace of the wall clock, so the game is stepped at that pace too,
+// and only for the few seconds of one short match. Its own executable: OpenAL reads its
+// configuration once per process, before the first device opens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/event.hpp"
+#include "engine/headless_host.hpp"
+#include "engine/objects.hpp"
+#include "engine/scenes.hpp"
+#include "engine/world.hpp"
+#include "framework/services/launch_options.hpp"
+#include "game/match/character_move.hpp"
+#include "game/match/game_manager.hpp"
+#include "game/scenes/autoplayer.hpp"
+#include "game/scenes/main_scene.hpp"
+#include "render/audio_output.hpp"
+#include "sdk/executor.hpp"
+#include "sdk/gma/mobile_ads.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kStep = 1.0 / 60.0;
+
+// The mix as the wave writer left it: interleaved 16-bit frames.
+struct Wave {
+  int rate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;
+  double seconds() const { return channels && rate ? double(samples.size()) / channels / rate : 0.0; }
+};
+
+// Reads a canonical or extensible 16-bit PCM wave file; empty on anything else.
+Wave ReadWave(const std::string& path) {
+  Wave wave;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u16 = [&](std::size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  auto u32 = [&](std::size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wave;
+  int bits = 0;
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    // The writer fills in the data size only when the device closes; the rest of the file counts.
+    const std::size_t size = std::min<std::size_t>(u32(at + 4), bytes.size() - at - 8);
+    if (id == "fmt " && size >= 16) {
+      wave.channels = u16(at + 10);
+      wave.rate = int(u32(at + 12));
+      bits = u16(at + 22);
+    } else if (id == "data" && bits == 16 && wave.channels > 0) {
+      wave.samples.resize(size / 2);
+      std::memcpy(wave.samples.data(), bytes.data() + at + 8, wave.samples.size() * 2);
+      return wave;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return Wave{};
+}
+
+// Root mean square over every channel in consecutive windows of `seconds`, full scale 1.
+std::vector<double> Envelope(const Wave& wave, double seconds) {
+  const std::size_t window = std::size_t(seconds * wave.rate) * std::size_t(wave.channels);
+  std::vector<double> out;
+  for (std::size_t from = 0; window && from + window <= wave.samples.size(); from += window) {
+    double sum = 0;
+    for (std::size_t i = from; i < from + window; ++i) sum += double(wave.samples[i]) * wave.samples[i];
+    out.push_back(std::sqrt(sum / double(window)) / 32768.0);
+  }
+  return out;
+}
+
+double Db(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
+
+// What the test heard at one moment: a blow a fighter reported, or the result.
+struct Moment {
+  std::string what;
+  double at = 0;  // seconds since the sound device opened
+};
+
+class FightSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("ringside-fight-sound-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    wavePath_ = (folder_ / "mix.wav").string();
+    const std::string conf = (folder_ / "alsoft.conf").string();
+    std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+                           "[wave]\nfile = "
+                        << wavePath_ << "\n";
+    // The suite runs with OpenAL's null driver named in the environment, which would win over
+    // the file's.
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+  }
+  void TearDown() override {
+    world_.reset();
+    engine::World::ClearCurrent();
+    gma::Terminate();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void StartGame() {
+    host_.SetDataPath(folder_.string());
+    host_.SetScreen({540, 960, 160});
+    engine::World::Settings settings;
+    settings.seed = 11;
+    settings.dataPath = folder_.string();
+    settings.consoleLog = false;
+    world_ = std::make_unique<engine::World>(host_, settings);
+    world_->MakeCurrent();
+    Pylon::LaunchOptions::Current().executor = answers_;
+    MainScene::Register(*world_);
+    world_->scenes().LoadScene(MainScene::kPreloaderIndex);
+    Autoplayer::Options play;
+    play.matches = 0;
+    play.accuracy = 1.0;
+    play.videoChance = 0;
+    Autoplayer::Start(*world_, play)->print = [](const std::string&) {};
+  }
+
+  void Step() {
+    answers_->RunAll();
+    world_->Step();
+  }
+
+  GameManager* Game() const { return engine::Objects::FindObjectOfType<GameManager>(); }
+
+  engine::HeadlessHost host_{kStep};
+  std::shared_ptr<sdk::ManualExecutor> answers_ = std::make_shared<sdk::ManualExecutor>();
+  std::unique_ptr<engine::World> world_;
+  std::filesystem::path folder_;
+  std::string wavePath_;
+};
+
+TEST_F(FightSound, EveryBlowAndTheResultStandAboveTheCrowd) {
+  StartGame();
+  // Up to the first tap, silent and as fast as the machine goes: the loading screens are not
+  // what this listens for.
+  auto inMatch = [&] {
+    const GameManager* game = Game();
+    return game && engine::SceneManager::GetActiveScene().buildIndex == MainScene::kMainIndex &&
+           game->status == GameStatus::WAIT;
+  };
+  for (int i = 0; i < 60 * 120 && !inMatch(); ++i) Step();
+  ASSERT_TRUE(inMatch());
+  CharacterMove* player = MainScene::Player();
+  CharacterMove* bot = MainScene::Bot();
+  ASSERT_TRUE(player && bot);
+  // The player's first combo: the bot blocks its first move (a full-power press blocks none by the
+  // duel's rules, so the block is set once the duel has loaded the combo) and falls to the others.
+  bot->SetHealth(20);
+  engine::ScopedConnection blockOnce = player->onComboStarted.Connect([bot, done = false](int) mutable {
+    if (!done) bot->defendCount = 1;
+    done = true;
+  });
+
+  render::AudioOutput output;
+  ASSERT_TRUE(output.Init());
+  const Clock::time_point opened = Clock::now();
+  auto since = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
+  std::vector<Moment> moments;
+  auto listen = [&](CharacterMove* fighter, const char* who) {
+    return fighter->onBlowTaken.Connect([&moments, &since, who](const BlowTaken& blow) {
+      static constexpr const char* kOutcome[] = {"blocked", "hit", "knock-down", "death"};
+      moments.push_back({std::string(who) + " " + kOutcome[int(blow.outcome)], since()});
+    });
+  };
+  engine::ScopedConnection onPlayer = listen(player, "player");
+  engine::ScopedConnection onBot = listen(bot, "bot");
+
+  // Real time from here: one step per sixtieth of a second of the wall clock, up to the result
+  // and the second its sting needs.
+  double resultAt = -1;
+  for (int frame = 1; frame < 60 * 30; ++frame) {
+    Step();
+    output.Update(*world_);
+    if (resultAt < 0 && (Game()->status == GameStatus::SUCCESS || Game()->status == GameStatus::FAIL)) {
+      resultAt = since();
+    }
+    if (resultAt >= 0 && since() > resultAt + 1.5) break;
+    std::this_thread::sleep_until(opened + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(frame * kStep)));
+  }
+  output.Shutdown();
+  ASSERT_GE(resultAt, 0) << "the match did not end within 30 s";
+
+  const Wave wave = ReadWave(wavePath_);
+  ASSERT_GT(wave.rate, 0) << "no wave file from OpenAL's writer at " << wavePath_;
+  constexpr double kWindow = 0.02;
+  const std::vector<double> envelope = Envelope(wave, kWindow);
+  ASSERT_GT(wave.seconds(), since() - 1.0) << "the writer stopped early";
+
+  // The crowd: the median level, most of the run being only the crowd.
+  std::vector<double> sorted = envelope;
+  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+  const double crowd = sorted[sorted.size() / 2];
+  EXPECT_GT(Db(crowd), -45.0) << "the crowd bed itself is too quiet to set a scene";
+
+  // The loudest 20 ms from just before a moment (the mixer runs one update ahead of the file's
+  // clock) to a little after it (the next update).
+  auto loudestNear = [&](double at) {
+    const std::size_t from = std::size_t(std::max(0.0, at - 0.04) / kWindow);
+    const std::size_t to = std::min(envelope.size(), std::size_t((at + 0.12) / kWindow) + 1);
+    double loudest = 0;
+    for (std::size_t i = from; i < to; ++i) loudest = std::max(loudest, envelope[i]);
+    return loudest;
+  };
+  moments.push_back({"result", resultAt});
+  ASSERT_GE(moments.size(), 4u) << "too few blows to hear";
+  std::ostringstream heard;
+  for (const Moment& m : moments) {
+    heard << m.what << " at " << m.at << " s: " << Db(loudestNear(m.at)) - Db(crowd) << " dB over the crowd\n";
+  }
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what + " at " + std::to_string(m.at) + " s");
+    // Twice as loud as the crowd, four times its power, at the least.
+    EXPECT_GT(Db(loudestNear(m.at)) - Db(crowd), 12.0) << heard.str();
+  }
+
+  // One transient per blow: rises of the envelope above the crowd by the same margin, each
+  // explained by a reported moment (a swing's whoosh runs into its blow).
+  const double threshold = crowd * std::pow(10.0, 12.0 / 20.0);
+  int unexplained = 0;
+  for (std::size_t i = 1; i < envelope.size(); ++i) {
+    if (envelope[i] < threshold || envelope[i - 1] >= threshold) continue;
+    const double at = double(i) * kWindow;
+    const bool explained = std::any_of(moments.begin(), moments.end(), [&](const Moment& m) {
+      return at > m.at - 0.35 && at < m.at + 2.5;  // a swing before its blow; a fall's boom; the sting
+    });
+    unexplained += explained ? 0 : 1;
+  }
+  EXPECT_EQ(unexplained, 0) << heard.str();
+}
+
+}  // namespace
