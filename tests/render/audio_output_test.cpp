@@ -379,6 +379,25 @@ TEST_F(AudioOutputTest, StoppingASourceFreesItsVoice) {
   EXPECT_EQ(out.voicesInUse(), 0);
 }
 
+TEST_F(AudioOutputTest, AVoiceGivenBackPlaysTheNextSoundItIsGiven) {
+  // Every voice once used and freed, as after the first seconds of a match: each next sound gets a
+  // voice OpenAL has stopped before, and must still be heard.
+  std::vector<AudioSource*> first;
+  for (int i = 0; i < AudioOutput::kMaxVoices; ++i) {
+    first.push_back(MakeSource(2.0f, "first" + std::to_string(i)));
+    first.back()->Play();
+  }
+  Frame();
+  for (AudioSource* source : first) source->Stop();
+  Frame();
+  ASSERT_EQ(out.voicesInUse(), 0);
+  AudioSource* next = MakeSource(2.0f, "next");
+  next->Play();
+  Frame();
+  ASSERT_NE(out.VoiceOf(*next), 0u);
+  EXPECT_EQ(State(out.VoiceOf(*next)), AL_PLAYING);
+}
+
 TEST_F(AudioOutputTest, PausesHoldTheVoiceAndResumeIt) {
   AudioSource* source = MakeSource();
   source->Play();
