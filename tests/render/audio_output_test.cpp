@@ -269,6 +269,50 @@ TEST(AudioOutput, InitOpensADeviceOrWarnsOnceAndStaysSilent) {
   EXPECT_FALSE(out.active());
 }
 
+TEST(AudioOutput, TheSoundLibrariesChatterOnlyWhenAskedTo) {
+  struct Case {
+    const char* name;
+    bool shown;
+    const char* userLevel;  // ALSOFT_LOGLEVEL before Init; null: unset
+    const char* level;      // after
+  };
+  const Case cases[] = {
+      {"quiet by default", false, nullptr, "0"},
+      {"the user's level wins", false, "2", "2"},
+      {"verbose leaves the library its own level", true, nullptr, nullptr},
+  };
+  // ALSA, where the machine has one: on a machine without a sound card it prints its probing of
+  // the missing card, and OpenAL adds a line of its own. (OpenAL takes the driver and its level
+  // at the process's first call; ctest gives each test a process of its own.)
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.userLevel) {
+      setenv("ALSOFT_LOGLEVEL", c.userLevel, 1);
+    } else {
+      unsetenv("ALSOFT_LOGLEVEL");
+    }
+    AudioOutput::ShowLibraryLog(c.shown);
+    TestWorld tw;
+    LogCapture log(tw.world());
+    AudioOutput out;
+    ::testing::internal::CaptureStderr();
+    const bool opened = out.Init();
+    out.Shutdown();
+    const std::string chatter = ::testing::internal::GetCapturedStderr();
+    const char* level = std::getenv("ALSOFT_LOGLEVEL");
+    EXPECT_EQ(level ? std::string(level) : "(unset)", c.level ? std::string(c.level) : "(unset)");
+    if (!c.shown) {
+      EXPECT_EQ(chatter, "");
+      // What the player does see is our own line.
+      EXPECT_EQ(log.Count(LogLevel::Warning, "No sound device; the game runs silent."), opened ? 0 : 1);
+    }
+  }
+  AudioOutput::ShowLibraryLog(false);
+  unsetenv("ALSOFT_LOGLEVEL");
+  setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
 TEST(AudioOutput, AnUnknownDeviceLogsOneWarningAndEveryCallDoesNothing) {
   TestWorld tw;
   LogCapture log(tw.world());
