@@ -247,9 +247,11 @@ TEST_F(FightSound, EveryBlowAndTheResultStandAboveTheCrowd) {
   for (std::size_t i = 1; i < envelope.size(); ++i) {
     if (envelope[i] < threshold || envelope[i - 1] >= threshold) continue;
     const double at = double(i) * kWindow;
-    const bool explained = std::any_of(moments.begin(), moments.end(), [&](const Moment& m) {
-      return at > m.at - 0.35 && at < m.at + 2.5;  // a swing before its blow; a fall's boom; the sting
-    });
+    // A swing's whoosh comes just before its blow, a fall's boom up to a second after it, and the
+    // stings ring on after the result.
+    const bool explained = at > resultAt - 0.05 || std::any_of(moments.begin(), moments.end(), [&](const Moment& m) {
+                             return at > m.at - 0.35 && at < m.at + 1.0;
+                           });
     unexplained += explained ? 0 : 1;
   }
   EXPECT_EQ(unexplained, 0) << heard.str();
