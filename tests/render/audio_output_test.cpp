@@ -130,6 +130,54 @@ TEST(ClipSynthesizer, HitsStrikeLoudAndDieAway) {
   }
 }
 
+// Share, 0..1, of the power of pcm[from, from + count) (Hann-windowed) that lies between lo and
+// hi Hz.
+double BandShare(const std::vector<int16_t>& pcm, std::size_t from, std::size_t count, double lo, double hi) {
+  double band = 0, total = 0;
+  for (std::size_t k = 1; k < count / 2; ++k) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(count));
+      const double x = w * pcm[from + i];
+      re += x * std::cos(2 * M_PI * double(k * i) / double(count));
+      im += x * std::sin(2 * M_PI * double(k * i) / double(count));
+    }
+    const double power = re * re + im * im, hz = double(k) * kRate / double(count);
+    total += power;
+    if (hz >= lo && hz < hi) band += power;
+  }
+  return total > 0 ? band / total : 0;
+}
+
+TEST(ClipSynthesizer, BlowsAreASharpThudWithASlapOnTopThatSmallSpeakersCanPlay) {
+  // Phone and laptop speakers give next to nothing below 100 Hz, and the crowd fills the band
+  // from 200 Hz up: a blow must put its thud between the two and its slap above, at once.
+  struct Case {
+    const char* name;
+    AudioSynthesis recipe;
+    double minThud;  // share from 100 to 400 Hz over the first 40 ms
+    double minSlap;  // share from 400 Hz to 3.2 kHz over the first 12 ms
+  };
+  const Case cases[] = {
+      {"punch_hit_1", Recipe(Waveform::Noise, 900, 0.13f, 0.8f, {0.002f, 0.078f, 0, 0.02f}), 0.5, 0.2},
+      {"kick_heavy_hit_2", Recipe(Waveform::Noise, 480, 0.24f, 0.9f, {0.002f, 0.144f, 0, 0.02f}), 0.5, 0.1},
+      {"player_hit_1", Recipe(Waveform::Noise, 300, 0.18f, 0.8f, {0.002f, 0.12f, 0, 0.03f}), 0.5, 0.15},
+      {"body_drop", Recipe(Waveform::Sine, 90, 0.45f, 1.0f, {0.002f, 0.35f, 0, 0.08f}, 40), 0.15, 0.05},
+  };
+  const std::size_t head = kRate * 40 / 1000, contact = kRate * 12 / 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int16_t> pcm = ClipSynthesizer::Render(*AudioClip::Synthesize(c.name, c.recipe));
+    ASSERT_GT(pcm.size(), head);
+    EXPECT_GE(BandShare(pcm, 0, head, 100, 400), c.minThud);
+    EXPECT_LE(BandShare(pcm, 0, head, 0, 100), 1 - c.minThud - 0.05) << "the thud sits below what a speaker plays";
+    EXPECT_GE(BandShare(pcm, 0, contact, 400, 3200), c.minSlap);
+    // Sharp: the loudest sample comes within the first 8 ms.
+    const auto loudest = std::max_element(pcm.begin(), pcm.end(), [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
+    EXPECT_LT(std::size_t(loudest - pcm.begin()), std::size_t(kRate * 8 / 1000));
+  }
+}
+
 TEST(ClipSynthesizer, CrowdLoopRunsFromItsLastSampleStraightIntoItsFirst) {
   auto clip = AudioClip::Synthesize("crowd_loop", Recipe(Waveform::Noise, 600, 8.0f, 0.5f, {0, 0, 1, 0}));
   std::vector<int16_t> pcm = ClipSynthesizer::Render(*clip);
