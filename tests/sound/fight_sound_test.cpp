@@ -78,14 +78,33 @@ Wave ReadWave(const std::string& path) {
   return Wave{};
 }
 
-// Root mean square over every channel in consecutive windows of `seconds`, full scale 1.
-std::vector<double> Envelope(const Wave& wave, double seconds) {
+// What a phone's or a laptop's speaker makes of the mix: next to nothing below 150 Hz. Two
+// one-pole high-passes per channel.
+std::vector<double> SmallSpeaker(const Wave& wave) {
+  const double a = std::exp(-2.0 * M_PI * 150.0 / wave.rate);
+  std::vector<double> out(wave.samples.size());
+  for (int c = 0; c < wave.channels; ++c) {
+    double low1 = 0, low2 = 0;
+    for (std::size_t i = std::size_t(c); i < out.size(); i += std::size_t(wave.channels)) {
+      const double x = wave.samples[i] / 32768.0;
+      low1 += (1 - a) * (x - low1);
+      const double high1 = x - low1;
+      low2 += (1 - a) * (high1 - low2);
+      out[i] = high1 - low2;
+    }
+  }
+  return out;
+}
+
+// Root mean square of `samples` (interleaved, `channels` of them) over consecutive windows of
+// `seconds`.
+std::vector<double> Envelope(const std::vector<double>& samples, const Wave& wave, double seconds) {
   const std::size_t window = std::size_t(seconds * wave.rate) * std::size_t(wave.channels);
   std::vector<double> out;
-  for (std::size_t from = 0; window && from + window <= wave.samples.size(); from += window) {
+  for (std::size_t from = 0; window && from + window <= samples.size(); from += window) {
     double sum = 0;
-    for (std::size_t i = from; i < from + window; ++i) sum += double(wave.samples[i]) * wave.samples[i];
-    out.push_back(std::sqrt(sum / double(window)) / 32768.0);
+    for (std::size_t i = from; i < from + window; ++i) sum += samples[i] * samples[i];
+    out.push_back(std::sqrt(sum / double(window)));
   }
   return out;
 }
@@ -210,7 +229,8 @@ TEST_F(FightSound, EveryBlowAndTheResultStandAboveTheCrowd) {
   const Wave wave = ReadWave(wavePath_);
   ASSERT_GT(wave.rate, 0) << "no wave file from OpenAL's writer at " << wavePath_;
   constexpr double kWindow = 0.02;
-  const std::vector<double> envelope = Envelope(wave, kWindow);
+  // Heard as most players hear it: through a small speaker.
+  const std::vector<double> envelope = Envelope(SmallSpeaker(wave), wave, kWindow);
   ASSERT_GT(wave.seconds(), since() - 1.0) << "the writer stopped early";
 
   // The crowd: the median level, most of the run being only the crowd.
