@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -167,27 +168,105 @@ class FightSound : public ::testing::Test {
 
   GameManager* Game() const { return engine::Objects::FindObjectOfType<GameManager>(); }
 
+  // Up to the first tap, silent and as fast as the machine goes: the loading screens are not what
+  // these tests listen for.
+  bool ReachMatch() {
+    auto inMatch = [&] {
+      const GameManager* game = Game();
+      return game && engine::SceneManager::GetActiveScene().buildIndex == MainScene::kMainIndex &&
+             game->status == GameStatus::WAIT;
+    };
+    for (int i = 0; i < 60 * 120 && !inMatch(); ++i) Step();
+    return inMatch() && MainScene::Player() && MainScene::Bot();
+  }
+
+  // Plays on in real time, one step per sixtieth of a second of the wall clock, with the speakers
+  // on the wave writer, until `done` (given the seconds since the device opened) or 30 s; then
+  // reads the mix back. Blows the fighters report, the result and the falls' booms are noted as
+  // moments.
+  void Listen(const std::function<bool(double)>& done) {
+    render::AudioOutput output;
+    ASSERT_TRUE(output.Init());
+    const Clock::time_point opened = Clock::now();
+    auto since = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
+    auto listen = [&](CharacterMove* fighter, const char* who) {
+      return fighter->onBlowTaken.Connect([this, &since, who](const BlowTaken& blow) {
+        static constexpr const char* kOutcome[] = {"blocked", "hit", "knock-down", "death"};
+        moments_.push_back({std::string(who) + " " + kOutcome[int(blow.outcome)], since()});
+      });
+    };
+    engine::ScopedConnection onPlayer = listen(MainScene::Player(), "player");
+    engine::ScopedConnection onBot = listen(MainScene::Bot(), "bot");
+    std::size_t soundsSeen = host_.sounds().size();
+    for (int frame = 1; frame < 60 * 30 && !done(since()); ++frame) {
+      Step();
+      output.Update(*world_);
+      const GameStatus status = Game()->status;
+      if (resultAt_ < 0 && (status == GameStatus::SUCCESS || status == GameStatus::FAIL)) {
+        resultAt_ = since();
+        moments_.push_back({"result", resultAt_});
+      }
+      for (; soundsSeen < host_.sounds().size(); ++soundsSeen) {
+        if (host_.sounds()[soundsSeen].clip == "body_drop") moments_.push_back({"fall", since()});
+      }
+      std::this_thread::sleep_until(opened + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(frame * kStep)));
+    }
+    const double listened = since();
+    output.Shutdown();
+
+    const Wave wave = ReadWave(wavePath_);
+    ASSERT_GT(wave.rate, 0) << "no wave file from OpenAL's writer at " << wavePath_;
+    ASSERT_GT(wave.seconds(), listened - 1.0) << "the writer stopped early";
+    // Heard as most players hear it: through a small speaker.
+    envelope_ = Envelope(SmallSpeaker(wave), wave, kWindow);
+    // The crowd: the median level, most of the run being only the crowd.
+    std::vector<double> sorted = envelope_;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    crowd_ = sorted[sorted.size() / 2];
+  }
+
+  bool Noted(const std::string& what) const {
+    return std::any_of(moments_.begin(), moments_.end(), [&](const Moment& m) { return m.what == what; });
+  }
+
+  // Decibels above the crowd of the loudest 20 ms from just before `at` (the mixer runs one
+  // update ahead of the file's clock) to a little after it (the next update).
+  double OverCrowd(double at) const {
+    const std::size_t from = std::size_t(std::max(0.0, at - 0.04) / kWindow);
+    const std::size_t to = std::min(envelope_.size(), std::size_t((at + 0.12) / kWindow) + 1);
+    double loudest = 0;
+    for (std::size_t i = from; i < to; ++i) loudest = std::max(loudest, envelope_[i]);
+    return Db(loudest) - Db(crowd_);
+  }
+
+  // Every moment at least `margin` dB above the crowd: four times its level for 12.
+  void ExpectEveryMomentHeard(double margin) const {
+    std::ostringstream heard;
+    for (const Moment& m : moments_) heard << m.what << " at " << m.at << " s: " << OverCrowd(m.at) << " dB over the crowd\n";
+    for (const Moment& m : moments_) {
+      SCOPED_TRACE(m.what + " at " + std::to_string(m.at) + " s");
+      EXPECT_GT(OverCrowd(m.at), margin) << heard.str();
+    }
+  }
+
+  static constexpr double kWindow = 0.02;  // seconds of the loudness envelope's steps
   engine::HeadlessHost host_{kStep};
   std::shared_ptr<sdk::ManualExecutor> answers_ = std::make_shared<sdk::ManualExecutor>();
   std::unique_ptr<engine::World> world_;
   std::filesystem::path folder_;
   std::string wavePath_;
+  std::vector<Moment> moments_;
+  double resultAt_ = -1;
+  std::vector<double> envelope_;
+  double crowd_ = 0;
 };
 
 TEST_F(FightSound, EveryBlowAndTheResultStandAboveTheCrowd) {
   StartGame();
-  // Up to the first tap, silent and as fast as the machine goes: the loading screens are not
-  // what this listens for.
-  auto inMatch = [&] {
-    const GameManager* game = Game();
-    return game && engine::SceneManager::GetActiveScene().buildIndex == MainScene::kMainIndex &&
-           game->status == GameStatus::WAIT;
-  };
-  for (int i = 0; i < 60 * 120 && !inMatch(); ++i) Step();
-  ASSERT_TRUE(inMatch());
+  ASSERT_TRUE(ReachMatch());
   CharacterMove* player = MainScene::Player();
   CharacterMove* bot = MainScene::Bot();
-  ASSERT_TRUE(player && bot);
   // The player's first combo: the bot blocks its first move (a full-power press blocks none by the
   // duel's rules, so the block is set once the duel has loaded the combo) and falls to the others.
   bot->SetHealth(20);
@@ -195,86 +274,45 @@ TEST_F(FightSound, EveryBlowAndTheResultStandAboveTheCrowd) {
     if (!done) bot->defendCount = 1;
     done = true;
   });
-
-  render::AudioOutput output;
-  ASSERT_TRUE(output.Init());
-  const Clock::time_point opened = Clock::now();
-  auto since = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
-  std::vector<Moment> moments;
-  auto listen = [&](CharacterMove* fighter, const char* who) {
-    return fighter->onBlowTaken.Connect([&moments, &since, who](const BlowTaken& blow) {
-      static constexpr const char* kOutcome[] = {"blocked", "hit", "knock-down", "death"};
-      moments.push_back({std::string(who) + " " + kOutcome[int(blow.outcome)], since()});
-    });
-  };
-  engine::ScopedConnection onPlayer = listen(player, "player");
-  engine::ScopedConnection onBot = listen(bot, "bot");
-
-  // Real time from here: one step per sixtieth of a second of the wall clock, up to the result
-  // and the second its sting needs.
-  double resultAt = -1;
-  for (int frame = 1; frame < 60 * 30; ++frame) {
-    Step();
-    output.Update(*world_);
-    if (resultAt < 0 && (Game()->status == GameStatus::SUCCESS || Game()->status == GameStatus::FAIL)) {
-      resultAt = since();
-    }
-    if (resultAt >= 0 && since() > resultAt + 1.5) break;
-    std::this_thread::sleep_until(opened + std::chrono::duration_cast<Clock::duration>(
-                                               std::chrono::duration<double>(frame * kStep)));
-  }
-  output.Shutdown();
-  ASSERT_GE(resultAt, 0) << "the match did not end within 30 s";
-
-  const Wave wave = ReadWave(wavePath_);
-  ASSERT_GT(wave.rate, 0) << "no wave file from OpenAL's writer at " << wavePath_;
-  constexpr double kWindow = 0.02;
-  // Heard as most players hear it: through a small speaker.
-  const std::vector<double> envelope = Envelope(SmallSpeaker(wave), wave, kWindow);
-  ASSERT_GT(wave.seconds(), since() - 1.0) << "the writer stopped early";
-
-  // The crowd: the median level, most of the run being only the crowd.
-  std::vector<double> sorted = envelope;
-  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-  const double crowd = sorted[sorted.size() / 2];
-  EXPECT_GT(Db(crowd), -45.0) << "the crowd bed itself is too quiet to set a scene";
-
-  // The loudest 20 ms from just before a moment (the mixer runs one update ahead of the file's
-  // clock) to a little after it (the next update).
-  auto loudestNear = [&](double at) {
-    const std::size_t from = std::size_t(std::max(0.0, at - 0.04) / kWindow);
-    const std::size_t to = std::min(envelope.size(), std::size_t((at + 0.12) / kWindow) + 1);
-    double loudest = 0;
-    for (std::size_t i = from; i < to; ++i) loudest = std::max(loudest, envelope[i]);
-    return loudest;
-  };
-  moments.push_back({"result", resultAt});
-  ASSERT_GE(moments.size(), 4u) << "too few blows to hear";
-  std::ostringstream heard;
-  for (const Moment& m : moments) {
-    heard << m.what << " at " << m.at << " s: " << Db(loudestNear(m.at)) - Db(crowd) << " dB over the crowd\n";
-  }
-  for (const Moment& m : moments) {
-    SCOPED_TRACE(m.what + " at " + std::to_string(m.at) + " s");
-    // Twice as loud as the crowd, four times its power, at the least.
-    EXPECT_GT(Db(loudestNear(m.at)) - Db(crowd), 12.0) << heard.str();
-  }
+  // Up to the result and the second and a half its stings need.
+  Listen([&](double now) { return resultAt_ >= 0 && now > resultAt_ + 1.5; });
+  ASSERT_GE(resultAt_, 0) << "the match did not end within 30 s";
+  ASSERT_TRUE(Noted("bot blocked") && Noted("bot hit") && Noted("bot death"));
+  EXPECT_GT(Db(crowd_), -45.0) << "the crowd bed itself is too quiet to set a scene";
+  ExpectEveryMomentHeard(12.0);
 
   // One transient per blow: rises of the envelope above the crowd by the same margin, each
-  // explained by a reported moment (a swing's whoosh runs into its blow).
-  const double threshold = crowd * std::pow(10.0, 12.0 / 20.0);
-  int unexplained = 0;
-  for (std::size_t i = 1; i < envelope.size(); ++i) {
-    if (envelope[i] < threshold || envelope[i - 1] >= threshold) continue;
+  // explained by a noted moment. A swing's whoosh comes just before its blow, a fall's boom up to
+  // a second after it, and the stings ring on after the result.
+  const double threshold = crowd_ * std::pow(10.0, 12.0 / 20.0);
+  std::vector<double> unexplained;
+  for (std::size_t i = 1; i < envelope_.size(); ++i) {
+    if (envelope_[i] < threshold || envelope_[i - 1] >= threshold) continue;
     const double at = double(i) * kWindow;
-    // A swing's whoosh comes just before its blow, a fall's boom up to a second after it, and the
-    // stings ring on after the result.
-    const bool explained = at > resultAt - 0.05 || std::any_of(moments.begin(), moments.end(), [&](const Moment& m) {
+    const bool explained = at > resultAt_ - 0.05 || std::any_of(moments_.begin(), moments_.end(), [&](const Moment& m) {
                              return at > m.at - 0.35 && at < m.at + 1.0;
                            });
-    unexplained += explained ? 0 : 1;
+    if (!explained) unexplained.push_back(at);
   }
-  EXPECT_EQ(unexplained, 0) << heard.str();
+  EXPECT_TRUE(unexplained.empty()) << "a rise at " << (unexplained.empty() ? 0.0 : unexplained[0]) << " s";
+}
+
+TEST_F(FightSound, AKnockDownIsHeardFromTheBlowToTheFall) {
+  StartGame();
+  ASSERT_TRUE(ReachMatch());
+  CharacterMove* bot = MainScene::Bot();
+  // Every heavy move floors the bot; its health lasts the combo.
+  bot->knockDownRatio = 1.0f;
+  double fallAt = -1;
+  Listen([&](double now) {
+    for (const Moment& m : moments_) {
+      if (m.what == "fall") fallAt = m.at;
+    }
+    return fallAt >= 0 && now > fallAt + 0.5;
+  });
+  ASSERT_TRUE(Noted("bot knock-down")) << "no knock-down within 30 s";
+  ASSERT_GE(fallAt, 0) << "the fall made no sound";
+  ExpectEveryMomentHeard(12.0);
 }
 
 }  // namespace
