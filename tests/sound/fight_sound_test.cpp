@@ -230,11 +230,12 @@ class FightSound : public ::testing::Test {
     return std::any_of(moments_.begin(), moments_.end(), [&](const Moment& m) { return m.what == what; });
   }
 
-  // Decibels above the crowd of the loudest 20 ms from just before `at` (the mixer runs one
-  // update ahead of the file's clock) to a little after it (the next update).
+  // Decibels above the crowd of the loudest 20 ms from just before `at` to a little after it.
+  // A sound reaches the file with the writer's next update, or earlier when a late writer mixes
+  // a backlog at once; a swing's whoosh, quieter, ends about 80 ms before its blow.
   double OverCrowd(double at) const {
-    const std::size_t from = std::size_t(std::max(0.0, at - 0.04) / kWindow);
-    const std::size_t to = std::min(envelope_.size(), std::size_t((at + 0.12) / kWindow) + 1);
+    const std::size_t from = std::size_t(std::max(0.0, at - 0.08) / kWindow);
+    const std::size_t to = std::min(envelope_.size(), std::size_t((at + 0.15) / kWindow) + 1);
     double loudest = 0;
     for (std::size_t i = from; i < to; ++i) loudest = std::max(loudest, envelope_[i]);
     return Db(loudest) - Db(crowd_);
