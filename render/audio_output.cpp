@@ -1,5 +1,7 @@
 #include "render/audio_output.hpp"
 
+#include <AL/alext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -446,6 +448,16 @@ ALuint AudioOutput::VoiceOf(const engine::AudioSource& source) const {
     if (v.role == Role::Clip && v.owner == &source && v.ownerId == source.id()) return v.source;
   }
   return 0;
+}
+
+double AudioOutput::deviceSeconds() const {
+  if (!active_ || !alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) return 0.0;
+  // Looked up rather than linked: the extension's function is not part of every OpenAL.
+  auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device_, "alcGetInteger64vSOFT"));
+  if (!getInteger64) return 0.0;
+  ALCint64SOFT nanoseconds = 0;
+  getInteger64(device_, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+  return double(nanoseconds) / 1e9;
 }
 
 int AudioOutput::voicesInUse() const {

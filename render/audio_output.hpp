@@ -73,6 +73,10 @@ class AudioOutput {
   ALuint VoiceOf(const engine::AudioSource& source) const;
   // Voices now sounding or paused, one-shots and tails included.
   int voicesInUse() const;
+  // Seconds of sound the device has mixed since it opened, by its own clock (for a device that
+  // writes a file, how far into the file it has got); 0 when inactive or when the device cannot
+  // tell. For tests and diagnostics that line the output up with what the game did.
+  double deviceSeconds() const;
 
  private:
   enum class Role : uint8_t { Free, Clip, OneShot, Tail };

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/event.hpp"
 #include "engine/headless_host.hpp"
 #include "engine/objects.hpp"
@@ -120,26 +122,37 @@ struct Moment {
 
 class FightSound : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("ringside-fight-sound-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    wavePath_ = (folder_ / "mix.wav").string();
-    const std::string conf = (folder_ / "alsoft.conf").string();
+  // OpenAL reads its configuration at the process's first device, so the file and the wave it
+  // names serve every test of a run of this executable.
+  static void SetUpTestSuite() {
+    Folder() = std::filesystem::temp_directory_path() / ("ringside-fight-sound-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(Folder());
+    std::filesystem::create_directories(Folder());
+    const std::string conf = (Folder() / "alsoft.conf").string();
     std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
                            "[wave]\nfile = "
-                        << wavePath_ << "\n";
+                        << (Folder() / "mix.wav").string() << "\n";
     // The suite runs with OpenAL's null driver named in the environment, which would win over
     // the file's.
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "wave", 1);
   }
+  static void TearDownTestSuite() { std::filesystem::remove_all(Folder()); }
+  static std::filesystem::path& Folder() {
+    static std::filesystem::path folder;
+    return folder;
+  }
+
+  void SetUp() override {
+    wavePath_ = (Folder() / "mix.wav").string();
+    std::filesystem::remove(wavePath_);
+    folder_ = Folder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder_);
+  }
   void TearDown() override {
     world_.reset();
     engine::World::ClearCurrent();
     gma::Terminate();
-    std::filesystem::remove_all(folder_);
   }
 
   void StartGame() {
@@ -181,14 +194,16 @@ class FightSound : public ::testing::Test {
   }
 
   // Plays on in real time, one step per sixtieth of a second of the wall clock, with the speakers
-  // on the wave writer, until `done` (given the seconds since the device opened) or 30 s; then
+  // on the wave writer, until `done` (given the device's seconds) or 30 s of game time; then
   // reads the mix back. Blows the fighters report, the result and the falls' booms are noted as
   // moments.
   void Listen(const std::function<bool(double)>& done) {
     render::AudioOutput output;
     ASSERT_TRUE(output.Init());
     const Clock::time_point opened = Clock::now();
-    auto since = [&] { return std::chrono::duration<double>(Clock::now() - opened).count(); };
+    // Moments are timed by the device's own clock, which is the file's: on a busy machine the
+    // writer falls behind the wall clock and catches up in bursts.
+    auto since = [&] { return output.deviceSeconds(); };
     auto listen = [&](CharacterMove* fighter, const char* who) {
       return fighter->onBlowTaken.Connect([this, &since, who](const BlowTaken& blow) {
         static constexpr const char* kOutcome[] = {"blocked", "hit", "knock-down", "death"};
@@ -198,7 +213,8 @@ class FightSound : public ::testing::Test {
     engine::ScopedConnection onPlayer = listen(MainScene::Player(), "player");
     engine::ScopedConnection onBot = listen(MainScene::Bot(), "bot");
     std::size_t soundsSeen = host_.sounds().size();
-    for (int frame = 1; frame < 60 * 30 && !done(since()); ++frame) {
+    // A machine too busy to keep up stops at a minute of the wall clock rather than crawl on.
+    for (int frame = 1; frame < 60 * 30 && !done(since()) && Clock::now() - opened < std::chrono::seconds(60); ++frame) {
       Step();
       output.Update(*world_);
       const GameStatus status = Game()->status;
@@ -214,10 +230,11 @@ class FightSound : public ::testing::Test {
     }
     const double listened = since();
     output.Shutdown();
+    ASSERT_GT(listened, 1.0) << "the device keeps no clock to line the file up with";
 
     const Wave wave = ReadWave(wavePath_);
     ASSERT_GT(wave.rate, 0) << "no wave file from OpenAL's writer at " << wavePath_;
-    ASSERT_GT(wave.seconds(), listened - 1.0) << "the writer stopped early";
+    ASSERT_GT(wave.seconds(), listened - 0.1) << "the writer stopped early";
     // Heard as most players hear it: through a small speaker.
     envelope_ = Envelope(SmallSpeaker(wave), wave, kWindow);
     // The crowd: the median level, most of the run being only the crowd.
@@ -230,9 +247,9 @@ class FightSound : public ::testing::Test {
     return std::any_of(moments_.begin(), moments_.end(), [&](const Moment& m) { return m.what == what; });
   }
 
-  // Decibels above the crowd of the loudest 20 ms from just before `at` to a little after it.
-  // A sound reaches the file with the writer's next update, or earlier when a late writer mixes
-  // a backlog at once; a swing's whoosh, quieter, ends about 80 ms before its blow.
+  // Decibels above the crowd of the loudest 20 ms from just before `at` to a little after it: a
+  // sound reaches the file with the writer's next update or two. A swing's whoosh, quieter, ends
+  // about 80 ms before its blow.
   double OverCrowd(double at) const {
     const std::size_t from = std::size_t(std::max(0.0, at - 0.08) / kWindow);
     const std::size_t to = std::min(envelope_.size(), std::size_t((at + 0.15) / kWindow) + 1);
