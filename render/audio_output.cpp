@@ -41,8 +41,8 @@ bool libraryLogShown = false;
 // Runs `open` with standard error sent to a scratch file that is then dropped. What the system's
 // sound libraries print while OpenAL probes for a device (ALSA's lines about a missing card come
 // whatever OpenAL's own level is) would otherwise greet the player as if the game had failed;
-// our own warning says what matters. Only device opening runs here, before the game's threads
-// write anything.
+// our own warning says what matters. Only the opening of the device runs hushed, a moment at
+// start-up; anything else written to standard error in that moment is lost with it.
 template <class Open>
 auto Hushed(Open&& open) {
 #ifdef RINGSIDE_HUSH_STDERR
