@@ -15,6 +15,8 @@
 #include "engine/audio_clip.hpp"
 #include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
+#include "engine/camera.hpp"
+#include "engine/game_object.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "render/audio_output.hpp"
@@ -458,6 +460,26 @@ TEST_F(AudioOutputTest, TheListenerSitsAtTheAudioListenerWithZFlipped) {
   EXPECT_NEAR(o[1], 0, 1e-5);
   EXPECT_NEAR(o[2], 0, 1e-5);
   EXPECT_NEAR(o[4], 1, 1e-5);  // up
+}
+
+TEST_F(AudioOutputTest, WithoutAnAudioListenerTheMainCameraHears) {
+  // The ring's scene has no AudioListener: the blows are heard from the camera, not from the
+  // world's origin among the fighters.
+  engine::GameObject* other = tw.Create("Other Camera");
+  other->AddComponent<engine::Camera>();
+  other->transform().SetPosition({40, 0, 0});
+  engine::GameObject* rig = tw.Create("Rig");
+  rig->transform().SetPosition({0.5f, 0, 0});
+  engine::GameObject* main = tw.Create("Main Camera", rig);
+  main->SetTag("MainCamera");
+  main->AddComponent<engine::Camera>();
+  main->transform().SetLocalPosition({0, 2.6f, -6.5f});
+  Frame();
+  ALfloat p[3] = {}, o[6] = {};
+  alGetListenerfv(AL_POSITION, p);
+  alGetListenerfv(AL_ORIENTATION, o);
+  EXPECT_EQ(glm::vec3(p[0], p[1], p[2]), glm::vec3(0.5f, 2.6f, 6.5f));
+  EXPECT_NEAR(o[2], -1, 1e-5);  // looking at the ring: engine +z is OpenAL's -z
 }
 
 TEST_F(AudioOutputTest, StoppingASourceFreesItsVoice) {
