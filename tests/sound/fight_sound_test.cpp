@@ -114,10 +114,10 @@ std::vector<double> Envelope(const std::vector<double>& samples, const Wave& wav
 
 double Db(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
 
-// What the test heard at one moment: a blow a fighter reported, or the result.
+// Something the test should hear: a blow a fighter reported, a fall's boom, or the result.
 struct Moment {
   std::string what;
-  double at = 0;  // seconds since the sound device opened
+  double at = 0;  // seconds by the sound device's clock, which is the wave file's
 };
 
 class FightSound : public ::testing::Test {
