@@ -294,7 +294,7 @@ TEST_F(FightSound, EveryBlowAndTheResultStandAboveTheCrowd) {
   });
   // Up to the result and the second and a half its stings need.
   Listen([&](double now) { return resultAt_ >= 0 && now > resultAt_ + 1.5; });
-  ASSERT_GE(resultAt_, 0) << "the match did not end within 30 s";
+  ASSERT_GE(resultAt_, 0) << "the match did not end within 30 s of game time or a minute of the wall clock";
   ASSERT_TRUE(Noted("bot blocked") && Noted("bot hit") && Noted("bot death"));
   EXPECT_GT(Db(crowd_), -45.0) << "the crowd bed itself is too quiet to set a scene";
   ExpectEveryMomentHeard(12.0);
@@ -328,7 +328,7 @@ TEST_F(FightSound, AKnockDownIsHeardFromTheBlowToTheFall) {
     }
     return fallAt >= 0 && now > fallAt + 0.5;
   });
-  ASSERT_TRUE(Noted("bot knock-down")) << "no knock-down within 30 s";
+  ASSERT_TRUE(Noted("bot knock-down")) << "no knock-down within 30 s of game time or a minute of the wall clock";
   ASSERT_GE(fallAt, 0) << "the fall made no sound";
   ExpectEveryMomentHeard(12.0);
 }
