@@ -1,7 +1,12 @@
 #include "render/audio_output.hpp"
 
+#include <AL/alext.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <glm/vec3.hpp>
 
 #include "engine/audio_listener.hpp"
@@ -12,6 +17,11 @@
 #include "engine/log.hpp"
 #include "engine/transform.hpp"
 #include "engine/world.hpp"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#define RINGSIDE_HUSH_STDERR 1
+#endif
 
 namespace render {
 namespace {
@@ -26,6 +36,35 @@ constexpr double kTailSeconds = 0.25;
 // is not worth the attack it would cut off.
 constexpr double kStartSlack = 0.05;
 
+bool libraryLogShown = false;
+
+// Runs `open` with standard error sent to a scratch file that is then dropped. What the system's
+// sound libraries print while OpenAL probes for a device (ALSA's lines about a missing card come
+// whatever OpenAL's own level is) would otherwise greet the player as if the game had failed;
+// our own warning says what matters. Only the opening of the device runs hushed, a moment at
+// start-up; anything else written to standard error in that moment is lost with it.
+template <class Open>
+auto Hushed(Open&& open) {
+#ifdef RINGSIDE_HUSH_STDERR
+  if (!libraryLogShown) {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    std::FILE* scratch = saved >= 0 ? std::tmpfile() : nullptr;
+    if (scratch && dup2(fileno(scratch), STDERR_FILENO) >= 0) {
+      auto result = std::forward<Open>(open)();
+      std::fflush(stderr);
+      dup2(saved, STDERR_FILENO);
+      close(saved);
+      std::fclose(scratch);
+      return result;
+    }
+    if (scratch) std::fclose(scratch);
+    if (saved >= 0) close(saved);
+  }
+#endif
+  return std::forward<Open>(open)();
+}
+
 float Safe(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 glm::vec3 Safe(glm::vec3 v) {
@@ -38,12 +77,20 @@ AudioOutput::~AudioOutput() { Shutdown(); }
 
 bool AudioOutput::Init() { return Init(nullptr); }
 
+void AudioOutput::ShowLibraryLog(bool shown) { libraryLogShown = shown; }
+
 bool AudioOutput::Init(const char* deviceName) {
   if (active_) return true;
-  device_ = alcOpenDevice(deviceName);
-  if (!device_) return Fail();
-  context_ = alcCreateContext(device_, nullptr);
-  if (!context_ || !alcMakeContextCurrent(context_)) return Fail();
+  // OpenAL's level 0 prints nothing; it is read once, at the process's first OpenAL call.
+#ifdef RINGSIDE_HUSH_STDERR
+  if (!libraryLogShown) setenv("ALSOFT_LOGLEVEL", "0", 0);
+#endif
+  const bool opened = Hushed([&] {
+    device_ = alcOpenDevice(deviceName);
+    if (device_) context_ = alcCreateContext(device_, nullptr);
+    return device_ && context_;
+  });
+  if (!opened || !alcMakeContextCurrent(context_)) return Fail();
   alGetError();
   // The engine's min and max distance mean what the clamped inverse model means: full volume
   // within the first, no further fading beyond the second.
@@ -240,7 +287,9 @@ void AudioOutput::Seek(Voice& voice, double time) {
 }
 
 void AudioOutput::Stop(Voice& voice) {
-  alSourceStop(voice.source);
+  // Rewound, not only stopped: a stopped source stays AL_STOPPED when it gets a new buffer, and
+  // Hold would then never start the next sound given this voice.
+  alSourceRewind(voice.source);
   alSourcei(voice.source, AL_BUFFER, 0);
   ALuint source = voice.source;
   voice = Voice{};
@@ -399,6 +448,16 @@ ALuint AudioOutput::VoiceOf(const engine::AudioSource& source) const {
     if (v.role == Role::Clip && v.owner == &source && v.ownerId == source.id()) return v.source;
   }
   return 0;
+}
+
+double AudioOutput::deviceSeconds() const {
+  if (!active_ || !alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) return 0.0;
+  // Looked up rather than linked: the extension's function is not part of every OpenAL.
+  auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device_, "alcGetInteger64vSOFT"));
+  if (!getInteger64) return 0.0;
+  ALCint64SOFT nanoseconds = 0;
+  getInteger64(device_, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+  return double(nanoseconds) / 1e9;
 }
 
 int AudioOutput::voicesInUse() const {

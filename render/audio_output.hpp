@@ -9,6 +9,7 @@
 // run out in the engine finish on the device rather than cut its last milliseconds off.
 //
 // Without a sound device it logs one warning and every call does nothing: the game runs silent.
+// The libraries' own chatter about devices stays off the player's screen (see ShowLibraryLog).
 // The desktop host calls Init once, Update once per frame after the World's step, SetPaused when
 // the window goes to the background and comes back, and Shutdown on exit.
 #pragma once
@@ -43,6 +44,13 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
+  // Whether the sound libraries' own diagnostics reach standard error: OpenAL's lines and those of
+  // the system libraries it probes (ALSA's about absent cards, and the like). Off by default, so a
+  // player sees only our one line about a missing device; the runner turns it on for --verbose.
+  // Takes effect at the next Init, and only for OpenAL's level when the process has not opened a
+  // device yet (OpenAL reads it once). An ALSOFT_LOGLEVEL set by the user is always left alone.
+  static void ShowLibraryLog(bool shown);
+
   // Opens the default sound device; false, with one warning line, when there is none.
   bool Init();
   // Opens the device called `deviceName` (null: the default); false, with one warning line, when
@@ -65,6 +73,10 @@ class AudioOutput {
   ALuint VoiceOf(const engine::AudioSource& source) const;
   // Voices now sounding or paused, one-shots and tails included.
   int voicesInUse() const;
+  // Seconds of sound the device has mixed since it opened, by its own clock (for a device that
+  // writes a file, how far into the file it has got); 0 when inactive or when the device cannot
+  // tell. For tests and diagnostics that line the output up with what the game did.
+  double deviceSeconds() const;
 
  private:
   enum class Role : uint8_t { Free, Clip, OneShot, Tail };

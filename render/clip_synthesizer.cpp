@@ -214,32 +214,55 @@ void RenderTone(const Recipe& r, Noise& noise, std::vector<float>& out) {
   }
 }
 
-// A glove on a body: a low thump that falls in pitch, a muffled slap (noise low-passed around the
-// recipe's frequency) and a few milliseconds of bright crack at contact. Lower recipes make
-// heavier hits.
+// A high-pass made of a one-pole low-pass taken away from its input.
+class HighPass {
+ public:
+  void SetCutoff(double hz) { low_.SetCutoff(hz); }
+  float Process(float in) { return in - low_.Process(in); }
+
+ private:
+  LowPass low_;
+};
+
+// Soft saturation: rounds a loud low tone into one with overtones an octave and more up, which
+// is what lets a thud through a phone's or a laptop's speaker (they give next to nothing below
+// 150 Hz), without raising its peak.
+double Saturate(double x, double drive) { return std::tanh(x * drive) / std::tanh(drive); }
+
+// A glove on a body: a punchy thud (a low tone that drops in pitch, saturated so its overtones
+// carry), a slap on top (noise band-passed around twice the recipe's frequency, over in a few
+// tens of milliseconds) and a couple of milliseconds of bright crack at contact. The thud sits
+// from 100 to 200 Hz, not lower: the crowd bed leaves that band room, small speakers play it,
+// and lower recipes still make heavier hits.
 void RenderHit(const Recipe& r, Noise& noise, std::vector<float>& out) {
-  LowPass body1, body2;
-  body1.SetCutoff(r.f0 * 2.0);
-  body2.SetCutoff(r.f0 * 3.0);
-  const double thumpStart = std::clamp(r.f0 / 8, 50.0, 140.0);
-  const double thumpEnd = thumpStart * 0.55;
+  LowPass slapLow1, slapLow2;
+  HighPass slapHigh1, slapHigh2, crackHigh;
+  slapLow1.SetCutoff(std::max(1200.0, r.f0 * 2.5));
+  slapLow2.SetCutoff(std::max(1200.0, r.f0 * 2.5));
+  slapHigh1.SetCutoff(std::max(350.0, r.f0 * 0.6));
+  slapHigh2.SetCutoff(std::max(350.0, r.f0 * 0.6));
+  crackHigh.SetCutoff(2500);
+  const double thumpStart = std::clamp(60 + r.f0 * 0.12, 120.0, 200.0);
+  const double thumpEnd = thumpStart * 0.75;
   const double strike = std::max(0.01, double(r.env.attack + r.env.decay));
-  const double thumpLife = std::max(0.02, strike * 0.45);
+  const double thumpLife = std::clamp(strike * 0.35, 0.015, 0.06);
+  const double slapLife = std::clamp(strike * 0.25, 0.008, 0.035);
   const double attack = std::max(0.0005, double(r.env.attack));
   double phase = 0;
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = TimeOf(i);
     double env = Adsr(r, t, true);
+    double rise = std::min(1.0, t / attack);
     float n = noise.Next();
-    double slap = body2.Process(body1.Process(n)) * 2.2;
-    double crack = n * std::exp(-t / 0.004);
-    double hz = thumpStart + (thumpEnd - thumpStart) * std::clamp(t / strike, 0.0, 1.0);
-    // The thump has its own, longer fall; it still reaches silence by the clip's end.
-    double thumpEnv = std::min(1.0, t / attack) * std::exp(-t / thumpLife) *
-                      std::clamp(1 - t / std::max(r.duration, 1e-6), 0.0, 1.0);
-    double thump = std::sin(phase) * thumpEnv;
+    double slap = slapHigh2.Process(slapHigh1.Process(slapLow2.Process(slapLow1.Process(n)))) * 9.0 *
+                  std::exp(-t / slapLife);
+    double crack = crackHigh.Process(n) * std::exp(-t / 0.002);
+    double hz = thumpEnd + (thumpStart - thumpEnd) * std::exp(-t / (strike * 0.3));
+    // The thud has its own fall; it still reaches silence by the clip's end.
+    double thumpEnv = rise * std::exp(-t / thumpLife) * std::clamp(1 - t / std::max(r.duration, 1e-6), 0.0, 1.0);
+    double thump = Saturate(std::sin(phase) * thumpEnv, 4.0);
     phase += 2 * kPi * hz / kRate;
-    out[i] = float(env * (0.9 * slap + 0.3 * crack) + 0.75 * thump);
+    out[i] = float(rise * env * (0.8 * slap + 0.35 * crack) + 0.8 * thump);
   }
 }
 
@@ -320,15 +343,23 @@ void RenderBell(const Recipe& r, Noise& noise, std::vector<float>& out) {
   }
 }
 
-// Something heavy landing: the recipe's low sweep with a short burst of dull noise on impact.
+// Something heavy landing: the recipe's low sweep, saturated so the boom has overtones a small
+// speaker can play, and the knock of the impact (dull noise below a kilohertz, over in a few tens
+// of milliseconds) on top.
 void RenderThud(const Recipe& r, Noise& noise, std::vector<float>& out) {
   SoftTone tone(r.waveform, noise, 4);
-  LowPass impact;
-  impact.SetCutoff(std::max(600.0, r.f0 * 6));
+  LowPass impact1, impact2;
+  HighPass impactHigh;
+  impact1.SetCutoff(std::max(900.0, r.f0 * 6));
+  impact2.SetCutoff(std::max(900.0, r.f0 * 6));
+  impactHigh.SetCutoff(150);
+  // Only the deep ones need the help; a knock in the 200s already carries.
+  const double drive = r.f0 < 150 ? 5.0 : 1.2;
+  const double knock = r.f0 < 150 ? 4.0 : 0.9;
   for (std::size_t i = 0; i < out.size(); ++i) {
     double t = TimeOf(i);
-    double body = tone.Next(SweepHz(r, t));
-    double click = impact.Process(noise.Next()) * std::exp(-t / 0.012) * 0.9;
+    double body = Saturate(tone.Next(SweepHz(r, t)), drive);
+    double click = impactHigh.Process(impact2.Process(impact1.Process(noise.Next()))) * std::exp(-t / 0.025) * knock;
     out[i] = float(Adsr(r, t, true) * (body + click));
   }
 }

@@ -15,6 +15,8 @@
 #include "engine/audio_clip.hpp"
 #include "engine/audio_listener.hpp"
 #include "engine/audio_source.hpp"
+#include "engine/camera.hpp"
+#include "engine/game_object.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
 #include "render/audio_output.hpp"
@@ -127,6 +129,54 @@ TEST(ClipSynthesizer, HitsStrikeLoudAndDieAway) {
     EXPECT_GT(head, tail * 4);
     // It ends in silence, so the voice stopping makes no click.
     EXPECT_LT(std::abs(pcm.back()), 200);
+  }
+}
+
+// Share, 0..1, of the power of pcm[from, from + count) (Hann-windowed) that lies between lo and
+// hi Hz.
+double BandShare(const std::vector<int16_t>& pcm, std::size_t from, std::size_t count, double lo, double hi) {
+  double band = 0, total = 0;
+  for (std::size_t k = 1; k < count / 2; ++k) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(count));
+      const double x = w * pcm[from + i];
+      re += x * std::cos(2 * M_PI * double(k * i) / double(count));
+      im += x * std::sin(2 * M_PI * double(k * i) / double(count));
+    }
+    const double power = re * re + im * im, hz = double(k) * kRate / double(count);
+    total += power;
+    if (hz >= lo && hz < hi) band += power;
+  }
+  return total > 0 ? band / total : 0;
+}
+
+TEST(ClipSynthesizer, BlowsAreASharpThudWithASlapOnTopThatSmallSpeakersCanPlay) {
+  // Phone and laptop speakers give next to nothing below 100 Hz, and the crowd fills the band
+  // from 200 Hz up: a blow must put its thud between the two and its slap above, at once.
+  struct Case {
+    const char* name;
+    AudioSynthesis recipe;
+    double minThud;  // share from 100 to 400 Hz over the first 40 ms
+    double minSlap;  // share from 400 Hz to 3.2 kHz over the first 12 ms
+  };
+  const Case cases[] = {
+      {"punch_hit_1", Recipe(Waveform::Noise, 900, 0.13f, 0.8f, {0.002f, 0.078f, 0, 0.02f}), 0.5, 0.2},
+      {"kick_heavy_hit_2", Recipe(Waveform::Noise, 480, 0.24f, 0.9f, {0.002f, 0.144f, 0, 0.02f}), 0.5, 0.1},
+      {"player_hit_1", Recipe(Waveform::Noise, 300, 0.18f, 0.8f, {0.002f, 0.12f, 0, 0.03f}), 0.5, 0.15},
+      {"body_drop", Recipe(Waveform::Sine, 90, 0.45f, 1.0f, {0.002f, 0.35f, 0, 0.08f}, 40), 0.15, 0.05},
+  };
+  const std::size_t head = kRate * 40 / 1000, contact = kRate * 12 / 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int16_t> pcm = ClipSynthesizer::Render(*AudioClip::Synthesize(c.name, c.recipe));
+    ASSERT_GT(pcm.size(), head);
+    EXPECT_GE(BandShare(pcm, 0, head, 100, 400), c.minThud);
+    EXPECT_LE(BandShare(pcm, 0, head, 0, 100), 1 - c.minThud - 0.05) << "the thud sits below what a speaker plays";
+    EXPECT_GE(BandShare(pcm, 0, contact, 400, 3200), c.minSlap);
+    // Sharp: the loudest sample comes within the first 8 ms.
+    const auto loudest = std::max_element(pcm.begin(), pcm.end(), [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
+    EXPECT_LT(std::size_t(loudest - pcm.begin()), std::size_t(kRate * 8 / 1000));
   }
 }
 
@@ -269,6 +319,50 @@ TEST(AudioOutput, InitOpensADeviceOrWarnsOnceAndStaysSilent) {
   EXPECT_FALSE(out.active());
 }
 
+TEST(AudioOutput, TheSoundLibrariesChatterOnlyWhenAskedTo) {
+  struct Case {
+    const char* name;
+    bool shown;
+    const char* userLevel;  // ALSOFT_LOGLEVEL before Init; null: unset
+    const char* level;      // after
+  };
+  const Case cases[] = {
+      {"quiet by default", false, nullptr, "0"},
+      {"the user's level wins", false, "2", "2"},
+      {"verbose leaves the library its own level", true, nullptr, nullptr},
+  };
+  // ALSA, where the machine has one: on a machine without a sound card it prints its probing of
+  // the missing card, and OpenAL adds a line of its own. (OpenAL takes the driver and its level
+  // at the process's first call; ctest gives each test a process of its own.)
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.userLevel) {
+      setenv("ALSOFT_LOGLEVEL", c.userLevel, 1);
+    } else {
+      unsetenv("ALSOFT_LOGLEVEL");
+    }
+    AudioOutput::ShowLibraryLog(c.shown);
+    TestWorld tw;
+    LogCapture log(tw.world());
+    AudioOutput out;
+    ::testing::internal::CaptureStderr();
+    const bool opened = out.Init();
+    out.Shutdown();
+    const std::string chatter = ::testing::internal::GetCapturedStderr();
+    const char* level = std::getenv("ALSOFT_LOGLEVEL");
+    EXPECT_EQ(level ? std::string(level) : "(unset)", c.level ? std::string(c.level) : "(unset)");
+    if (!c.shown) {
+      EXPECT_EQ(chatter, "");
+      // What the player does see is our own line.
+      EXPECT_EQ(log.Count(LogLevel::Warning, "No sound device; the game runs silent."), opened ? 0 : 1);
+    }
+  }
+  AudioOutput::ShowLibraryLog(false);
+  unsetenv("ALSOFT_LOGLEVEL");
+  setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
 TEST(AudioOutput, AnUnknownDeviceLogsOneWarningAndEveryCallDoesNothing) {
   TestWorld tw;
   LogCapture log(tw.world());
@@ -368,6 +462,26 @@ TEST_F(AudioOutputTest, TheListenerSitsAtTheAudioListenerWithZFlipped) {
   EXPECT_NEAR(o[4], 1, 1e-5);  // up
 }
 
+TEST_F(AudioOutputTest, WithoutAnAudioListenerTheMainCameraHears) {
+  // The ring's scene has no AudioListener: the blows are heard from the camera, not from the
+  // world's origin among the fighters.
+  engine::GameObject* other = tw.Create("Other Camera");
+  other->AddComponent<engine::Camera>();
+  other->transform().SetPosition({40, 0, 0});
+  engine::GameObject* rig = tw.Create("Rig");
+  rig->transform().SetPosition({0.5f, 0, 0});
+  engine::GameObject* main = tw.Create("Main Camera", rig);
+  main->SetTag("MainCamera");
+  main->AddComponent<engine::Camera>();
+  main->transform().SetLocalPosition({0, 2.6f, -6.5f});
+  Frame();
+  ALfloat p[3] = {}, o[6] = {};
+  alGetListenerfv(AL_POSITION, p);
+  alGetListenerfv(AL_ORIENTATION, o);
+  EXPECT_EQ(glm::vec3(p[0], p[1], p[2]), glm::vec3(0.5f, 2.6f, 6.5f));
+  EXPECT_NEAR(o[2], -1, 1e-5);  // looking at the ring: engine +z is OpenAL's -z
+}
+
 TEST_F(AudioOutputTest, StoppingASourceFreesItsVoice) {
   AudioSource* source = MakeSource();
   source->Play();
@@ -377,6 +491,25 @@ TEST_F(AudioOutputTest, StoppingASourceFreesItsVoice) {
   Frame();
   EXPECT_EQ(out.VoiceOf(*source), 0u);
   EXPECT_EQ(out.voicesInUse(), 0);
+}
+
+TEST_F(AudioOutputTest, AVoiceGivenBackPlaysTheNextSoundItIsGiven) {
+  // Every voice once used and freed, as after the first seconds of a match: each next sound gets a
+  // voice OpenAL has stopped before, and must still be heard.
+  std::vector<AudioSource*> first;
+  for (int i = 0; i < AudioOutput::kMaxVoices; ++i) {
+    first.push_back(MakeSource(2.0f, "first" + std::to_string(i)));
+    first.back()->Play();
+  }
+  Frame();
+  for (AudioSource* source : first) source->Stop();
+  Frame();
+  ASSERT_EQ(out.voicesInUse(), 0);
+  AudioSource* next = MakeSource(2.0f, "next");
+  next->Play();
+  Frame();
+  ASSERT_NE(out.VoiceOf(*next), 0u);
+  EXPECT_EQ(State(out.VoiceOf(*next)), AL_PLAYING);
 }
 
 TEST_F(AudioOutputTest, PausesHoldTheVoiceAndResumeIt) {
