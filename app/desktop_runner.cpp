@@ -293,6 +293,10 @@ int RunWindow(DesktopHost& host, engine::World& world, int frames) {
 int RunDesktop(const DesktopOptions& options) {
   // Before SDL or OpenAL start: they read their verbosity once.
   LibraryChatter::PrepareEnvironment(options.verbose);
+  // The run log catches ALSA's lines itself and OpenAL's level is set above, so the audio layer
+  // need not silence standard error while it opens the device (which would also swallow our own
+  // lines written in that moment).
+  render::AudioOutput::ShowLibraryLog(true);
   RunLog log(options.verbose);
   FallbackLog fallback(log);
   LibraryChatter chatter(log);
