@@ -94,6 +94,9 @@ void AddPresentation(DesktopHost& host, GmaVideoOverlay& video) {
   host.SetOverlay(&video);
 }
 
+// How long the window shows the title screen at least, real seconds.
+constexpr float kTitleScreenSeconds = 1.5f;
+
 // Every run's World writes to the run's log, attached before the store loads so a broken save file
 // is reported too.
 engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath, RunLog& log) {
@@ -357,6 +360,8 @@ int RunDesktop(const DesktopOptions& options) {
     auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
     DesktopOptions run = options;
     if (screenshot) run.launch.executor = answers;
+    // A player in the window sees the title screen for a moment; a screenshot keeps its frames.
+    if (!screenshot) run.launch.minimumLoadingScreenSeconds = kTitleScreenSeconds;
     LoadGame(world, run);
     // A screenshot of a played moment (a result screen, a video): the autoplayer plays up to it.
     if (screenshot && options.autoplay.on) {

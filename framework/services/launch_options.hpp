@@ -36,6 +36,9 @@ struct LaunchOptions {
   // runs pass a manual executor they drain once per frame, so their frames never outrun an answer
   // and a seeded run plays the same way every time.
   std::shared_ptr<sdk::Executor> executor;
+  // Real seconds the loading screen stays up at least, so a player in a window sees the title
+  // rather than a flash of it; 0 for headless runs and screenshots, which must not wait.
+  float minimumLoadingScreenSeconds = 0.0f;
 
   // Adds the options that fill these fields to `app` (--remote-config, --fetch-outcome, ...,
   // --ad-skip-video), each with its check; CLI11 reports a bad value and its help lists them.

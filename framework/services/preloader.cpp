@@ -5,6 +5,7 @@
 #include "engine/game_object.hpp"
 #include "engine/time.hpp"
 #include "framework/services/analytics_provider.hpp"
+#include "framework/services/launch_options.hpp"
 #include "framework/services/base_remote_config_provider.hpp"
 #include "framework/services/math_helpers.hpp"
 #include "framework/services/service_provider.hpp"
@@ -65,9 +66,12 @@ void Preloader::UpdateProgress() {
 engine::Routine Preloader::LoadingSequence() {
   // The operation is kept here too: the routine must not lose it if the field is replaced.
   std::shared_ptr<engine::AsyncOperation> operation = _asyncOperation;
+  const float shownAt = engine::Time::realtimeSinceStartup();
   while (!operation->isDone()) {
     UpdateProgress();
-    if (_sceneActivationUnlocked && operation->progress() >= kLoadReadyProgress) {
+    const bool shownLongEnough =
+        engine::Time::realtimeSinceStartup() - shownAt >= LaunchOptions::Current().minimumLoadingScreenSeconds;
+    if (_sceneActivationUnlocked && shownLongEnough && operation->progress() >= kLoadReadyProgress) {
       operation->allowSceneActivation = true;
     }
     if (engine::Image* image = progress.Get()) image->SetFillAmount(operation->progress());

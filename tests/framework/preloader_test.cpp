@@ -10,6 +10,7 @@
 #include "engine/rect_transform.hpp"
 #include "engine/image.hpp"
 #include "engine/testing/test_world.hpp"
+#include "framework/services/launch_options.hpp"
 #include "framework/services/preloader.hpp"
 #include "framework/services/preloader_slider.hpp"
 #include "framework/services/service_provider.hpp"
@@ -106,3 +107,36 @@ TEST_F(PreloaderTest, TheShineStaysOnTheFilledPartOfTheBar) {
 }
 
 }  // namespace
+
+// The window keeps the title screen up for a moment even when everything is ready at once; a run
+// without the minimum (headless, screenshots) switches as soon as the load and the unblock allow.
+TEST(PreloaderMinimum, TheMainSceneWaitsForTheMinimumShowingTimeOnlyWhenOneIsSet) {
+  for (float minimum : {0.0f, 1.5f}) {
+    SCOPED_TRACE(minimum);
+    TestWorld tw;
+    tw.world().scenes().Register(0, "Preloader", [](engine::World&) {});
+    tw.world().scenes().Register(1, "Main", [](engine::World& w) { w.CreateGameObject("Ring"); });
+    Pylon::LaunchOptions::Current().minimumLoadingScreenSeconds = minimum;
+    Pylon::Preloader* preloader = nullptr;
+    tw.world().Build([&] {
+      engine::GameObject* keep = tw.Create("Preloader");
+      engine::Objects::DontDestroyOnLoad(keep);
+      preloader = keep->AddComponent<Pylon::Preloader>();
+    });
+    preloader->UnblockSceneActivation();
+    preloader->LoadMainScene();
+    int frames = 0;
+    auto mainIsOn = [&] { return tw.world().scenes().activeScene().buildIndex == 1; };
+    while (!mainIsOn() && frames < 600) {
+      tw.StepFrames(1);
+      ++frames;
+    }
+    ASSERT_TRUE(mainIsOn());
+    if (minimum == 0) {
+      EXPECT_LT(frames, 10);
+    } else {
+      EXPECT_GE(frames, 88);  // 1.5 s at 60 frames a second
+      EXPECT_LT(frames, 100);
+    }
+  }
+}
