@@ -25,7 +25,8 @@ namespace {
 // Glyphs are baked once at this em size. Distance fields scale well, so one bake serves small
 // counters and big titles alike; the spread is wide enough for smooth edges at twice the size.
 constexpr float kBakeSize = 40;
-constexpr int kPadding = 5;
+// Wide enough for a bold outline around a caption, which is cut from the field outside the glyph.
+constexpr int kPadding = 7;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = float(kOnEdge) / kPadding;  // distance value per bake pixel
 constexpr int kAtlasWidth = 1024;
@@ -95,7 +96,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 TextAtlas::TextAtlas() = default;
 TextAtlas::~TextAtlas() = default;
 
-bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath) {
+bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath, std::string_view displayPath) {
   faces_ = {};
   fallback_ = false;
   width_ = kAtlasWidth;
@@ -105,6 +106,7 @@ bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath) {
 
   std::string regular = regularPath.empty() ? FindFont("DejaVuSans.ttf") : std::string(regularPath);
   std::string bold = boldPath.empty() ? FindFont("DejaVuSans-Bold.ttf") : std::string(boldPath);
+  std::string display = displayPath.empty() ? FindFont("BebasNeue-Regular.otf") : std::string(displayPath);
 
   std::vector<uint8_t> data;
   if (regular.empty() || !ReadFile(regular, data) || !BakeTrueType(faces_[0], regular, data)) {
@@ -120,11 +122,29 @@ bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath) {
     engine::Log::Warning("TextAtlas: cannot read the bold font \"" + bold + "\"; bold text uses the regular face");
     faces_[1] = {};
   }
+  if (!fallback_ && (display.empty() || !ReadFile(display, data) || !BakeTrueType(faces_[2], display, data))) {
+    engine::Log::Error(display.empty()
+                           ? "TextAtlas: Bebas Neue not found under /usr/share/fonts; captions and numbers use the "
+                             "body face (install fonts-bebas-neue)"
+                           : "TextAtlas: cannot read the display font \"" + display +
+                                 "\"; captions and numbers use the body face");
+    faces_[2] = {};
+  }
   FinishUVs();
   return !fallback_;
 }
 
 float TextAtlas::edgeValue() const { return float(kOnEdge) / 255.0f; }
+
+float TextAtlas::DistancePerPixel(float pixelSize) const {
+  // A screen pixel is kBakeSize / pixelSize bake pixels; the field falls kDistScale per bake pixel.
+  return pixelSize > 0 ? kDistScale / 255.0f * kBakeSize / pixelSize : 0.0f;
+}
+
+float TextAtlas::MaxRimPixels(float pixelSize) const {
+  // A texel short of the padding, so the rim never reaches the quad's edge and shows as a box.
+  return std::max(0.0f, (float(kPadding) - 1.0f) * pixelSize / kBakeSize);
+}
 
 bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<uint8_t>& fontData) {
   stbtt_fontinfo info;
@@ -339,20 +359,21 @@ TextAtlas::Line TextAtlas::NextLine(const Face& face, std::string_view text, siz
   return {pos, text.size(), text.size(), width, false};
 }
 
-float TextAtlas::LineHeight(float pixelSize, bool bold) const {
-  const Face& face = FaceOf(bold);
+float TextAtlas::LineHeight(float pixelSize, bool bold, bool display) const {
+  const Face& face = FaceOf(bold, display);
   return (face.ascent - face.descent + face.lineGap) * pixelSize;
 }
 
-float TextAtlas::MeasureWidth(std::string_view text, float pixelSize, bool bold) const {
+float TextAtlas::MeasureWidth(std::string_view text, float pixelSize, bool bold, bool display) const {
   TextLayout layout;
   layout.pixelSize = pixelSize;
   layout.bold = bold;
+  layout.display = display;
   return Measure(text, layout).x;
 }
 
 glm::vec2 TextAtlas::Measure(std::string_view text, const TextLayout& layout, float wrapWidth) const {
-  const Face& face = FaceOf(layout.bold);
+  const Face& face = FaceOf(layout);
   const float px = std::max(layout.pixelSize, 0.0f);
   if (px <= 0) return {0, 0};
   const float wrapEms = layout.wrap && wrapWidth > 0 ? wrapWidth / px : 0;
@@ -365,19 +386,19 @@ glm::vec2 TextAtlas::Measure(std::string_view text, const TextLayout& layout, fl
     if (line.next >= text.size() && !line.newline) break;
     pos = line.next;
   }
-  const float lineHeight = LineHeight(px, layout.bold) * layout.lineSpacing;
+  const float lineHeight = LineHeight(px, layout.bold, layout.display) * layout.lineSpacing;
   return {widest * px, float(lines - 1) * lineHeight + (face.ascent - face.descent) * px};
 }
 
 void TextAtlas::Layout(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
                        std::vector<GlyphQuad>& out) const {
   if (text.empty() || layout.pixelSize <= 0) return;
-  const Face& face = FaceOf(layout.bold);
+  const Face& face = FaceOf(layout);
   const float px = layout.pixelSize;
   const float k = px / kBakeSize;
   const float wrapEms = layout.wrap && rect.width > 0 ? rect.width / px : 0;
   const glm::vec2 block = Measure(text, layout, rect.width);
-  const float lineHeight = LineHeight(px, layout.bold) * layout.lineSpacing;
+  const float lineHeight = LineHeight(px, layout.bold, layout.display) * layout.lineSpacing;
   const float blockTop = rect.y + block.y + (rect.height - block.y) * layout.alignY;
   // Whole-pixel baselines keep small text from shimmering as it moves.
   float baseline = std::round(blockTop - face.ascent * px);
