@@ -84,6 +84,103 @@ std::string FindFont(std::string_view fileName) {
   return {};
 }
 
+// Squared distances along one row or column (Felzenszwalb and Huttenlocher's lower envelope of
+// parabolas): f holds 0 at the pixels measured from and a large value elsewhere; d receives, for
+// every pixel, the squared distance to the nearest of them along the line.
+void DistanceLine(const std::vector<float>& f, std::vector<float>& d, std::vector<int>& v, std::vector<float>& z,
+                  int n) {
+  constexpr float kFar = 1e20f;
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kFar;
+  z[1] = kFar;
+  for (int q = 1; q < n; ++q) {
+    float sq = 0;
+    for (;;) {
+      const int p = v[size_t(k)];
+      sq = ((f[size_t(q)] + float(q * q)) - (f[size_t(p)] + float(p * p))) / float(2 * q - 2 * p);
+      if (sq > z[size_t(k)] || k == 0) break;
+      --k;
+    }
+    if (sq <= z[size_t(k)]) sq = z[size_t(k)];
+    ++k;
+    v[size_t(k)] = q;
+    z[size_t(k)] = sq;
+    z[size_t(k) + 1] = kFar;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[size_t(k) + 1] < float(q)) ++k;
+    const float dq = float(q - v[size_t(k)]);
+    d[size_t(q)] = dq * dq + f[size_t(v[size_t(k)])];
+  }
+}
+
+// The squared distance of every pixel of a w x h mask to the nearest pixel where `target` holds.
+std::vector<float> SquaredDistances(const std::vector<uint8_t>& target, int w, int h) {
+  const int n = std::max(w, h);
+  const auto count = static_cast<size_t>(n);
+  std::vector<float> grid(size_t(w) * size_t(h)), f(count), d(count), z(count + 1);
+  std::vector<int> v(count);
+  for (size_t i = 0; i < grid.size(); ++i) grid[i] = target[i] ? 0.0f : 1e20f;
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[size_t(y)] = grid[size_t(y * w + x)];
+    DistanceLine(f, d, v, z, h);
+    for (int y = 0; y < h; ++y) grid[size_t(y * w + x)] = d[size_t(y)];
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) f[size_t(x)] = grid[size_t(y * w + x)];
+    DistanceLine(f, d, v, z, w);
+    for (int x = 0; x < w; ++x) grid[size_t(y * w + x)] = d[size_t(x)];
+  }
+  return grid;
+}
+
+// stb_truetype's distance fields know lines and quadratic curves only; the cubic curves of an
+// OpenType (CFF) face come out torn. For those faces the glyph is rasterised — which does handle
+// cubics — at kOversample times the bake size, and the distance field is measured on that
+// picture. Answers the field as stbtt_GetGlyphSDF would (size and top-left offset in bake pixels,
+// y down); null for a blank glyph. Free it with delete[].
+constexpr int kOversample = 4;
+unsigned char* RasterisedSdf(const stbtt_fontinfo& info, float scale, int glyph, int padding, float onEdge,
+                             float distScale, int* width, int* height, int* xoff, int* yoff) {
+  const float hiScale = scale * float(kOversample);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info, glyph, hiScale, hiScale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return nullptr;
+  const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  const int left = floorDiv(x0, kOversample) - padding, top = floorDiv(y0, kOversample) - padding;
+  const int w = floorDiv(x1 - 1, kOversample) + 1 + padding - left;
+  const int h = floorDiv(y1 - 1, kOversample) + 1 + padding - top;
+  const int hw = w * kOversample, hh = h * kOversample;
+  std::vector<uint8_t> coverage(size_t(hw) * size_t(hh), 0);
+  const int ox = x0 - left * kOversample, oy = y0 - top * kOversample;
+  stbtt_MakeGlyphBitmap(&info, coverage.data() + size_t(oy) * size_t(hw) + size_t(ox), x1 - x0, y1 - y0, hw, hiScale,
+                        hiScale, glyph);
+  std::vector<uint8_t> inside(coverage.size()), outside(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    inside[i] = coverage[i] >= 128;
+    outside[i] = !inside[i];
+  }
+  const std::vector<float> toInside = SquaredDistances(inside, hw, hh);
+  const std::vector<float> toOutside = SquaredDistances(outside, hw, hh);
+  auto* out = new unsigned char[size_t(w) * size_t(h)];
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y * kOversample + kOversample / 2) * size_t(hw) + size_t(x * kOversample + kOversample / 2);
+      // Half a fine pixel: the edge lies between a pixel inside and its neighbour outside.
+      const float fine = inside[i] ? -(std::sqrt(toOutside[i]) - 0.5f) : std::sqrt(toInside[i]) - 0.5f;
+      const float value = onEdge - fine / float(kOversample) * distScale;
+      out[size_t(y * w + x)] = uint8_t(std::clamp(value, 0.0f, 255.0f));
+    }
+  }
+  *width = w;
+  *height = h;
+  *xoff = left;
+  *yoff = top;
+  return out;
+}
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -161,6 +258,7 @@ bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<ui
   face.lineGap = float(lineGap) / unitsPerEm;
   face.low.fill(-1);
   const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
+  const bool cubic = info.cff.size > 0;  // OpenType outlines: see RasterisedSdf
 
   const auto bake = [&](int glyphIndex) -> int16_t {
     Glyph g;
@@ -168,7 +266,9 @@ bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<ui
     stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
     g.advance = float(advance) / unitsPerEm;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        cubic ? RasterisedSdf(info, scale, glyphIndex, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff)
+              : stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
       glm::ivec2 at = Allocate(w, h);
       for (int y = 0; y < h; ++y) {
@@ -181,7 +281,11 @@ bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<ui
       g.left = float(xoff);
       g.top = float(-yoff);
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    if (sdf && cubic) {
+      delete[] sdf;
+    } else if (sdf) {
+      stbtt_FreeSDF(sdf, nullptr);
+    }
     face.glyphs.push_back(g);
     return int16_t(face.glyphs.size() - 1);
   };
