@@ -114,7 +114,9 @@ void main() {
   if (vSurface == 1) {
     float wrap = max((ndl + 0.35) / 1.35, 0.0);
     float scatter = wrap - diffuse;  // the band just past the terminator
-    color = base * (ambient + uLightColor * wrap) + base * vec3(0.30, 0.08, 0.02) * scatter * uLightColor;
+    // A touch of warmth all over, and more where light scattered under the skin comes back out.
+    color = base * (ambient + uLightColor * wrap) * vec3(1.05, 1.0, 0.94) +
+            base * vec3(0.55, 0.16, 0.04) * scatter * uLightColor;
     highlight = uLightColor * (pow(ndh, 14.0) * 0.10 * wrap + fresnel * 0.10 * diffuse);
     rim = pow(1.0 - ndv, 3.0) * 0.30;
   } else if (vSurface == 2) {
