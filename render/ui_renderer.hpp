@@ -50,9 +50,9 @@ class UiRenderer {
   // The game's sprites (portraits) to paint at the next Init, next to the renderer's own; it must
   // outlive that Init. Without one the atlas holds only the renderer's own sprites.
   void SetSpriteSource(const engine::SpriteSource* source) { spriteSource_ = source; }
-  // Paints the sprite atlas, bakes the glyph atlas (DejaVu Sans found under /usr/share/fonts) and
-  // makes the GL objects; needs a current GL ES 3 context. False (with the log) when GL fails;
-  // Draw then draws nothing.
+  // Paints the sprite atlas, bakes the glyph atlas (DejaVu Sans and Bebas Neue found under
+  // /usr/share/fonts) and makes the GL objects; needs a current GL ES 3 context. False (with the
+  // log) when GL fails; Draw then draws nothing.
   bool Init();
   // As Init, with the given font files (empty looks them up); a missing file falls back to the
   // block font with an error line.
