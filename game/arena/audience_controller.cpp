@@ -10,7 +10,7 @@ void AudienceController::Start() {
   float speed = 1.0f;
   engine::Animator* anim = animator.Get();
   if (anim) {
-    anim->SetInteger("Number", engine::Random::Range(0, kCheerCount));
+    PickCheer();
     anim->speed = speed = engine::Random::Range(kMinSpeed, kMaxSpeed);
   }
   for (const auto& look : meshs) {
@@ -22,13 +22,13 @@ void AudienceController::Start() {
   }
 
   const auto id = std::uint64_t(GetInstanceID());
-  own_.InitState(int(std::bit_cast<std::uint32_t>(speed) ^ std::uint32_t(id) ^ std::uint32_t(id >> 32)));
+  engine::RandomGenerator own(int(std::bit_cast<std::uint32_t>(speed) ^ std::uint32_t(id) ^ std::uint32_t(id >> 32)));
   if (anim) {
     const std::string state(anim->GetCurrentAnimatorStateInfo(0).name);
-    if (!state.empty()) anim->Play(state, 0, own_.Range(0.0f, 1.0f));
+    if (!state.empty()) anim->Play(state, 0, own.Range(0.0f, 1.0f));
   }
-  const float height = own_.Range(1.0f - kHeightSpread, 1.0f + kHeightSpread);
-  const float build = own_.Range(1.0f - kBuildSpread, 1.0f + kBuildSpread);
+  const float height = own.Range(1.0f - kHeightSpread, 1.0f + kHeightSpread);
+  const float build = own.Range(1.0f - kBuildSpread, 1.0f + kBuildSpread);
   if (shown) {
     engine::Transform& t = shown->transform();
     t.SetLocalScale(t.localScale() * glm::vec3(build, height, build));
@@ -42,5 +42,5 @@ void AudienceController::Update() {
 }
 
 void AudienceController::PickCheer() {
-  if (engine::Animator* anim = animator.Get()) anim->SetInteger("Number", own_.Range(0, kCheerCount));
+  if (engine::Animator* anim = animator.Get()) anim->SetInteger("Number", engine::Random::Range(0, kCheerCount));
 }

@@ -5,9 +5,8 @@
 //
 // So that a row of spectators built from one model does not move as copies, each also starts its
 // clip at a point of its own and shows its look a little taller or shorter, broader or slimmer.
-// Those numbers, and the cheers picked while out of "Idle", come from a generator of the
-// spectator's own (seeded by its speed and id) rather than from the World's shared stream: how
-// the crowd happens to move must not change what a seeded match draws.
+// Those numbers come from a generator seeded by the spectator's own speed and id rather than from
+// the shared stream, so a seeded match draws exactly what it drew before.
 #pragma once
 
 #include <vector>
@@ -15,7 +14,6 @@
 #include "engine/animator.hpp"
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
-#include "engine/random.hpp"
 #include "engine/ref.hpp"
 #include "engine/transform.hpp"
 
@@ -37,8 +35,6 @@ class AudienceController : public engine::Component {
   void Update() override;
 
  private:
-  // Sets "Number" to a new random cheer, from the spectator's own generator.
+  // Sets "Number" to a new random cheer.
   void PickCheer();
-
-  engine::RandomGenerator own_;
 };

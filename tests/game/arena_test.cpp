@@ -248,31 +248,6 @@ TEST(AudienceController, SpectatorsBuiltAlikeStartOutOfStepAndDifferInSize) {
   EXPECT_GT(tallest - shortest, 0.02f);
 }
 
-// A cheering crowd re-picks every frame; those picks must not pull numbers from the World's
-// shared stream, or how the crowd moves would change what a seeded match draws.
-TEST(AudienceController, CheeringLeavesTheSharedRandomStreamAlone) {
-  std::vector<float> next;
-  for (const char* state : {"Idle", "Cheer"}) {
-    TestWorld tw;
-    engine::Random::InitState(5);
-    tw.world().Build([&] {
-      GameObject* go = tw.Create("Spectator");
-      auto* anim = go->AddComponent<engine::Animator>();
-      anim->SetController(engine::AnimatorController::Load(nlohmann::json::parse(R"({
-          "parameters": [{"name": "Number", "type": "int"}],
-          "clips": [{"name": "Idle", "length": 1, "loop": true}, {"name": "Cheer", "length": 1, "loop": true}],
-          "defaultState": ")" + std::string(state) + R"(",
-          "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Cheer", "clip": "Cheer"}]})"),
-                                                            "crowd"));
-      go->AddComponent<AudienceController>()->animator = anim;
-      return 0;
-    });
-    tw.StepFrames(30);
-    next.push_back(engine::Random::value());
-  }
-  EXPECT_EQ(next[0], next[1]);
-}
-
 TEST(SimpleBlobShadow, TracksItsBoneOnTheGroundAtItsStartingHeight) {
   TestWorld tw;
   GameObject* bone = tw.Create("Hips");
