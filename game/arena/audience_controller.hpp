@@ -5,8 +5,9 @@
 //
 // So that a row of spectators built from one model does not move as copies, each also starts its
 // clip at a point of its own and shows its look a little taller or shorter, broader or slimmer.
-// Those numbers come from a generator seeded by the spectator's own speed and id rather than from
-// the shared stream, so a seeded match draws exactly what it drew before.
+// Those numbers come from a generator seeded by the spectator's own speed and id, so they add no
+// draws to the World's shared stream; the cheers are still drawn from it, and since a spectator
+// now leaves "Idle" at a moment of its own, when those draws happen moves with it.
 #pragma once
 
 #include <vector>
