@@ -1,6 +1,8 @@
 // AdVideoOverlay: the rewarded video the host overlay reports on screen (engine::HostOverlay, which
-// the runner implements over the ad network), drawn by the desktop host over everything else — a dark full-screen panel, the title, a big countdown of the
-// whole seconds left and a progress bar. Until the reward is earned a small "Close" link in the
+// the runner implements over the ad network), drawn by the desktop host over everything else — an
+// opaque full-screen advertisement that moves (a soda can bobbing in a glow, rising bubbles, the
+// brand's logo and slogans), with the video's countdown of whole seconds left in a badge in the
+// top-left corner and a progress bar along the bottom. Until the reward is earned a small "Close" link in the
 // top-right corner ends the video early (no reward); once it is earned the overlay says so and a
 // round "X" button in that corner closes it. While a video is up every press goes to the overlay,
 // never to the game underneath.
@@ -38,10 +40,11 @@ AdVideoView DescribeAdVideo(double length, double secondsLeft, bool rewardEarned
 // Where each part of the overlay goes on a `width` x `height` framebuffer.
 struct AdVideoLayout {
   engine::Rect panel;      // the whole screen
-  engine::Rect title;
-  engine::Rect countdown;
-  engine::Rect bar;        // the progress bar's track; the fill grows from its left edge
-  engine::Rect status;     // "Reward earned"
+  engine::Rect title;      // "Rewarded video", small, between the countdown and the close control
+  engine::Rect countdown;  // the round badge in the top-left corner
+  engine::Rect bar;        // the progress bar's track along the bottom; the fill grows from its left edge
+  engine::Rect status;     // "Reward earned", just above the bar
+  engine::Rect stage;      // where the advertisement plays: the full width between the top row and the status
   engine::Rect close;      // the close control in the top-right corner: what is drawn
   engine::Rect closeHit;   // what a press may hit: the control with a margin for a finger
 };
@@ -86,6 +89,8 @@ class AdVideoOverlay {
 
   engine::HostOverlay* source_ = nullptr;
   std::unique_ptr<Scene> scene_;
+  double clock_ = 0;     // real seconds the video has been up, which drive the advertisement
+  bool shown_ = false;   // a video was up at the last Draw
 };
 
 }  // namespace render

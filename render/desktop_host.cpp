@@ -46,6 +46,7 @@ DesktopHost::DesktopHost(Config config) : config_(std::move(config)) {
 DesktopHost::~DesktopHost() {
   // Layers, the overlay and sound hold GL and AL objects: they go while their context still exists.
   layers_.clear();
+  FreeMultisample();
   adVideo_.Shutdown();
   notice_.Shutdown();
   sound_.reset();
@@ -107,6 +108,8 @@ DesktopHost::OpenResult DesktopHost::Open() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  // The multisampled frame is resolved into the window, which GL ES allows only between equal formats.
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
   window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth_,
                              windowHeight_, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -439,7 +442,8 @@ void DesktopHost::CaptureNextFrame(std::string path) {
 void DesktopHost::Draw(engine::World& world) {
   if (!window_) return;
   const std::uint64_t start = SDL_GetPerformanceCounter();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  const bool multisampled = PrepareMultisample(screen_.width, screen_.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFramebuffer_ : 0);
   glViewport(0, 0, screen_.width, screen_.height);
   // A defined picture and depth even before a layer draws anything, or when none started.
   glClearColor(0, 0, 0, 1);
@@ -448,6 +452,23 @@ void DesktopHost::Draw(engine::World& world) {
   for (auto& layer : layers_) layer->Draw(world, screen_.width, screen_.height);
   adVideo_.Draw(screen_.width, screen_.height);
   notice_.Draw(screen_.width, screen_.height);
+  if (multisampled) {
+    // Resolve into the window: the swap and the screenshot both read the default framebuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBlitFramebuffer(0, 0, screen_.width, screen_.height, 0, 0, screen_.width, screen_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+      // The window's format does not match; from the next frame on, draw into the window itself.
+      engine::Log::Warning("DesktopHost: the multisampled frame cannot be resolved into the window (GL error " +
+                           std::to_string(error) + "); edges are drawn without anti-aliasing");
+      FreeMultisample();
+      msaaFailed_ = true;
+    }
+  }
   if (soundReady_) sound_->Update(world);
   if (!capturePath_.empty()) {
     captureWritten_ = Screenshot::Capture(capturePath_, screen_.width, screen_.height);
@@ -456,6 +477,54 @@ void DesktopHost::Draw(engine::World& world) {
   SDL_GL_SwapWindow(window_);
   lastDrawSeconds_ =
       static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(std::max<std::uint64_t>(1, frequency_));
+}
+
+bool DesktopHost::PrepareMultisample(int width, int height) {
+  if (msaaFailed_ || width <= 0 || height <= 0) return false;
+  if (msaaFramebuffer_ && width == msaaWidth_ && height == msaaHeight_) return true;
+  FreeMultisample();
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  const GLsizei samples = std::min<GLint>(4, maxSamples);
+  if (samples < 2) {
+    engine::Log::Warning("DesktopHost: the GL driver has no multisampling; edges are drawn without anti-aliasing");
+    msaaFailed_ = true;
+    return false;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenRenderbuffers(1, &msaaColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+  glGenRenderbuffers(1, &msaaDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &msaaFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+    engine::Log::Warning("DesktopHost: no multisampled framebuffer (status " + std::to_string(status) +
+                         "); edges are drawn without anti-aliasing");
+    FreeMultisample();
+    msaaFailed_ = true;
+    return false;
+  }
+  msaaWidth_ = width;
+  msaaHeight_ = height;
+  return true;
+}
+
+void DesktopHost::FreeMultisample() {
+  if (!context_) return;
+  if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+  msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+  msaaWidth_ = msaaHeight_ = 0;
 }
 
 void DesktopHost::ShowNotice(std::string text, double seconds) { notice_.Show(std::move(text), seconds); }

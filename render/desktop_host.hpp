@@ -8,6 +8,10 @@
 // every layer (AdVideoOverlay), plays it on by the real clock, and sends every press and key to it
 // while it is up, so the game never sees a tap through the ad; Escape closes it.
 //
+// Every frame is drawn into a 4× multisampled framebuffer of the host's own and resolved into the
+// window before it is presented or read back for a screenshot, so edges are smooth in both; where
+// the driver has no multisampling the frame goes straight into the window, as before.
+//
 // A notice (ShowNotice) is a short banner over everything for a few seconds, for what the player
 // must know that the game's screens do not say (progress that cannot be saved).
 //
@@ -153,6 +157,10 @@ class DesktopHost : public engine::Host {
   glm::vec2 WindowToPixels(float x, float y) const;
   // Sleeps what is left of this frame's interval when the swap does not pace the loop.
   void Pace();
+  // Makes (or remakes, after a resize) the multisampled framebuffer for `width` × `height`; false
+  // when the driver cannot, and then it logs once and the frame is drawn into the window directly.
+  bool PrepareMultisample(int width, int height);
+  void FreeMultisample();
   // True when a rewarded video is up and takes the input instead of the World.
   bool AdVideoUp() const { return adVideo_.Active(); }
 
@@ -192,6 +200,13 @@ class DesktopHost : public engine::Host {
   bool fingerActive_ = false;
   std::int64_t fingerId_ = 0;
   glm::vec2 lastPointer_{};
+
+  // The multisampled framebuffer and its colour and depth-stencil storage; 0 while there is none.
+  unsigned msaaFramebuffer_ = 0;
+  unsigned msaaColor_ = 0;
+  unsigned msaaDepth_ = 0;
+  int msaaWidth_ = 0, msaaHeight_ = 0;
+  bool msaaFailed_ = false;
 
   std::string capturePath_;
   bool captureWritten_ = false;

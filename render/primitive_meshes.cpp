@@ -11,11 +11,11 @@ namespace render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Enough segments that a head or a glove a few dozen pixels across looks round on a phone, and no
-// more: a software rasteriser spends most of a frame on vertices, and 24 segments nearly doubled it
-// without a visible difference at 540×960.
-constexpr int kRoundSegments = 16;
-constexpr int kHalfRings = 5;  // latitude rings per hemisphere
+// Enough segments that a head, a glove or a limb filling a quarter of the screen in a close-up keeps
+// a round silhouette: at 16 the facets showed along every arm. The draws are instanced, so the cost
+// is vertex work per shape, which the scene benchmark keeps in check.
+constexpr int kRoundSegments = 32;
+constexpr int kHalfRings = 10;  // latitude rings per hemisphere
 
 struct Builder {
   PrimitiveMeshes::Geometry& g;

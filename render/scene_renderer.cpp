@@ -24,6 +24,7 @@ namespace {
 // Instance attribute locations: the shape's vertices take 0 and 1.
 constexpr GLuint kModelLocation = 2;  // four columns: 2..5
 constexpr GLuint kColorLocation = 6;
+constexpr GLuint kSurfaceLocation = 7;
 
 // Particle quad attribute locations.
 constexpr GLuint kCornerLocation = 0;
@@ -49,10 +50,12 @@ layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
+layout(location = 7) in float aSurface;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+flat out int vSurface;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -62,15 +65,24 @@ void main() {
   vNormal = mat3(model) * (aNormal / max(scale2, vec3(1e-8)));
   vWorld = world.xyz;
   vColor = aColor;
+  vSurface = int(aSurface + 0.5);
   gl_Position = uViewProjection * world;
 }
 )";
 
+// How each engine::Surface takes the light (Matte 0, Skin 1, Cloth 2, Glossy 3, Metal 4):
+// - matte is the plain look every shape had before surfaces: a faint broad gloss and the rim;
+// - skin wraps the light past the terminator with a warm tint there, as light scattered under the
+//   skin would, and carries a soft, wide sheen;
+// - cloth takes no highlight at all, only a soft velvet rim at grazing angles;
+// - glossy (leather, vinyl) has a tight bright highlight and a Fresnel reflection of the hall;
+// - metal's diffuse is mostly gone: it reflects the hall and the light, tinted by its own colour.
 const char* const kShapeFragment = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+flat in int vSurface;
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -87,15 +99,49 @@ void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCameraPosition - vWorld);
   vec3 l = -uLightDirection;
-  float diffuse = max(dot(n, l), 0.0);
+  float ndl = dot(n, l);
+  float diffuse = max(ndl, 0.0);
   // Sky above, floor bounce below: flat ambient makes the undersides of arms read as cut-outs.
   vec3 ambient = uAmbient * mix(0.55, 1.25, n.y * 0.5 + 0.5);
   vec3 h = normalize(l + v);
-  float gloss = pow(max(dot(n, h), 0.0), 28.0) * 0.18 * diffuse;
-  float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.45;
+  float ndh = max(dot(n, h), 0.0);
+  float ndv = max(dot(n, v), 0.0);
+  float fresnel = pow(1.0 - ndv, 5.0);
   vec3 base = vColor.rgb;
-  vec3 color = base * (ambient + uLightColor * diffuse);
-  color += uHighlights * (uLightColor * gloss + rim * (base * 0.8 + vec3(0.12)) * (uLightColor * 0.6 + uAmbient));
+  vec3 color;
+  vec3 highlight;
+  float rim;
+  if (vSurface == 1) {
+    float wrap = max((ndl + 0.35) / 1.35, 0.0);
+    float scatter = wrap - diffuse;  // the band just past the terminator
+    // A touch of warmth all over, and more where light scattered under the skin comes back out.
+    color = base * (ambient + uLightColor * wrap) * vec3(1.05, 1.0, 0.94) +
+            base * vec3(0.55, 0.16, 0.04) * scatter * uLightColor;
+    highlight = uLightColor * (pow(ndh, 14.0) * 0.10 * wrap + fresnel * 0.10 * diffuse);
+    rim = pow(1.0 - ndv, 3.0) * 0.30;
+  } else if (vSurface == 2) {
+    float wrap = max((ndl + 0.15) / 1.15, 0.0);
+    color = base * (ambient + uLightColor * wrap * 0.95);
+    highlight = vec3(0.0);
+    rim = pow(1.0 - ndv, 2.0) * 0.25;
+  } else if (vSurface == 3) {
+    color = base * (ambient + uLightColor * diffuse * 0.9);
+    vec3 hall = mix(uFogColor, uAmbient * 2.0, clamp(reflect(-v, n).y * 0.5 + 0.5, 0.0, 1.0));
+    highlight = uLightColor * pow(ndh, 90.0) * 0.9 * step(0.0, ndl) + hall * (0.04 + 0.5 * fresnel);
+    rim = pow(1.0 - ndv, 3.0) * 0.30;
+  } else if (vSurface == 4) {
+    vec3 r = reflect(-v, n);
+    vec3 hall = mix(uFogColor * 0.6, uAmbient * 3.0 + uLightColor * 0.25, clamp(r.y * 0.5 + 0.5, 0.0, 1.0));
+    vec3 tint = mix(base, vec3(1.0), fresnel);
+    color = base * (ambient * 0.5 + uLightColor * diffuse * 0.3) + tint * hall * 0.6;
+    highlight = tint * uLightColor * (pow(ndh, 48.0) * 1.1 + pow(ndh, 8.0) * 0.12) * step(0.0, ndl);
+    rim = pow(1.0 - ndv, 3.0) * 0.20;
+  } else {
+    color = base * (ambient + uLightColor * diffuse);
+    highlight = uLightColor * pow(ndh, 28.0) * 0.18 * diffuse;
+    rim = pow(1.0 - ndv, 3.0) * 0.45;
+  }
+  color += uHighlights * (highlight + rim * (base * 0.8 + vec3(0.12)) * (uLightColor * 0.6 + uAmbient));
   float fog = clamp((length(uCameraPosition - vWorld) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0) * uFog.z;
   color = mix(color, uFogColor, fog);
   fragColor = vec4(srgb(color), vColor.a);
@@ -221,6 +267,8 @@ void SetShapeInstanceAttributes(std::size_t firstInstance) {
   }
   glVertexAttribPointer(kColorLocation, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
                         reinterpret_cast<const void*>(base + offsetof(SceneRenderer::ShapeInstance, color)));
+  glVertexAttribPointer(kSurfaceLocation, 1, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                        reinterpret_cast<const void*>(base + offsetof(SceneRenderer::ShapeInstance, surface)));
 }
 
 // Uploads `bytes` into `buffer`, growing its storage only when the frame needs more than before.
@@ -259,7 +307,7 @@ bool SceneRenderer::Init() {
   glBindBuffer(GL_ARRAY_BUFFER, shapeBuffer_);
   for (std::size_t i = 0; i < PrimitiveMeshes::kCount; ++i) {
     meshes_.mesh(engine::PrimitiveType(i)).Bind();
-    for (GLuint loc = kModelLocation; loc <= kColorLocation; ++loc) {
+    for (GLuint loc = kModelLocation; loc <= kSurfaceLocation; ++loc) {
       glEnableVertexAttribArray(loc);
       glVertexAttribDivisor(loc, 1);
     }
@@ -434,7 +482,7 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
     if (!SphereVisible(planes, centre, kBoundingRadius[type] * scale)) continue;
 
     auto index = std::uint64_t(staged_.size());
-    staged_.push_back(Staged{model, r->color, r->primitive});
+    staged_.push_back(Staged{model, r->color, r->primitive, r->surface});
     float depth = glm::dot(centre - view_.cameraPosition, view_.cameraForward);
     if (r->color.w < 1.0f) {
       // Translucent: far to near, over whatever shape it is.
@@ -456,7 +504,7 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
       if (batches.empty() || batches.back().type != s.type) {
         batches.push_back(Batch{s.type, int(shapeInstances_.size()), 0});
       }
-      shapeInstances_.push_back(ShapeInstance{s.model, s.color});
+      shapeInstances_.push_back(ShapeInstance{s.model, s.color, float(s.surface), {}});
       ++batches.back().count;
     }
   };

@@ -1,7 +1,7 @@
 // SceneRenderer: draws the 3D scene of a World from its main camera with OpenGL ES 3 — every
 // visible MeshRenderer (the ring, the fighters' bones, the referee, the crowd, the blob shadows)
-// lit by the first directional light, an ambient term and a rim term, with a little fog so depth
-// reads, and every playing ParticleSystem as a small procedural burst of camera-facing quads. The
+// lit by the first directional light, an ambient term and a rim term, each shape as its Surface
+// takes light (matte, skin, cloth, glossy, metal), with a little fog so depth reads, and every playing ParticleSystem as a small procedural burst of camera-facing quads. The
 // desktop host calls Draw once a frame, before the UI goes on top.
 //
 // A frame clears to the camera's background, then draws opaque shapes front to back in one
@@ -56,6 +56,8 @@ class SceneRenderer {
   struct ShapeInstance {
     glm::mat4 model;
     glm::vec4 color;
+    float surface;  // engine::Surface as a number, which the fragment shader branches on
+    float padding[3];
   };
   // Per-instance data of a particle quad.
   struct ParticleInstance {
@@ -76,6 +78,7 @@ class SceneRenderer {
     glm::mat4 model;
     glm::vec4 color;
     engine::PrimitiveType type;
+    engine::Surface surface;
   };
   // World matrices of the transforms seen this frame, so shared bones are walked once.
   struct MatrixCache {

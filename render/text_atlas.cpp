@@ -25,7 +25,8 @@ namespace {
 // Glyphs are baked once at this em size. Distance fields scale well, so one bake serves small
 // counters and big titles alike; the spread is wide enough for smooth edges at twice the size.
 constexpr float kBakeSize = 40;
-constexpr int kPadding = 5;
+// Wide enough for a bold outline around a caption, which is cut from the field outside the glyph.
+constexpr int kPadding = 7;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = float(kOnEdge) / kPadding;  // distance value per bake pixel
 constexpr int kAtlasWidth = 1024;
@@ -83,6 +84,103 @@ std::string FindFont(std::string_view fileName) {
   return {};
 }
 
+// Squared distances along one row or column (Felzenszwalb and Huttenlocher's lower envelope of
+// parabolas): f holds 0 at the pixels measured from and a large value elsewhere; d receives, for
+// every pixel, the squared distance to the nearest of them along the line.
+void DistanceLine(const std::vector<float>& f, std::vector<float>& d, std::vector<int>& v, std::vector<float>& z,
+                  int n) {
+  constexpr float kFar = 1e20f;
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kFar;
+  z[1] = kFar;
+  for (int q = 1; q < n; ++q) {
+    float sq = 0;
+    for (;;) {
+      const int p = v[size_t(k)];
+      sq = ((f[size_t(q)] + float(q * q)) - (f[size_t(p)] + float(p * p))) / float(2 * q - 2 * p);
+      if (sq > z[size_t(k)] || k == 0) break;
+      --k;
+    }
+    if (sq <= z[size_t(k)]) sq = z[size_t(k)];
+    ++k;
+    v[size_t(k)] = q;
+    z[size_t(k)] = sq;
+    z[size_t(k) + 1] = kFar;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[size_t(k) + 1] < float(q)) ++k;
+    const float dq = float(q - v[size_t(k)]);
+    d[size_t(q)] = dq * dq + f[size_t(v[size_t(k)])];
+  }
+}
+
+// The squared distance of every pixel of a w x h mask to the nearest pixel where `target` holds.
+std::vector<float> SquaredDistances(const std::vector<uint8_t>& target, int w, int h) {
+  const int n = std::max(w, h);
+  const auto count = static_cast<size_t>(n);
+  std::vector<float> grid(size_t(w) * size_t(h)), f(count), d(count), z(count + 1);
+  std::vector<int> v(count);
+  for (size_t i = 0; i < grid.size(); ++i) grid[i] = target[i] ? 0.0f : 1e20f;
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[size_t(y)] = grid[size_t(y * w + x)];
+    DistanceLine(f, d, v, z, h);
+    for (int y = 0; y < h; ++y) grid[size_t(y * w + x)] = d[size_t(y)];
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) f[size_t(x)] = grid[size_t(y * w + x)];
+    DistanceLine(f, d, v, z, w);
+    for (int x = 0; x < w; ++x) grid[size_t(y * w + x)] = d[size_t(x)];
+  }
+  return grid;
+}
+
+// stb_truetype's distance fields know lines and quadratic curves only; the cubic curves of an
+// OpenType (CFF) face come out torn. For those faces the glyph is rasterised — which does handle
+// cubics — at kOversample times the bake size, and the distance field is measured on that
+// picture. Answers the field as stbtt_GetGlyphSDF would (size and top-left offset in bake pixels,
+// y down); null for a blank glyph. Free it with delete[].
+constexpr int kOversample = 4;
+unsigned char* RasterisedSdf(const stbtt_fontinfo& info, float scale, int glyph, int padding, float onEdge,
+                             float distScale, int* width, int* height, int* xoff, int* yoff) {
+  const float hiScale = scale * float(kOversample);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info, glyph, hiScale, hiScale, &x0, &y0, &x1, &y1);
+  if (x1 <= x0 || y1 <= y0) return nullptr;
+  const auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  const int left = floorDiv(x0, kOversample) - padding, top = floorDiv(y0, kOversample) - padding;
+  const int w = floorDiv(x1 - 1, kOversample) + 1 + padding - left;
+  const int h = floorDiv(y1 - 1, kOversample) + 1 + padding - top;
+  const int hw = w * kOversample, hh = h * kOversample;
+  std::vector<uint8_t> coverage(size_t(hw) * size_t(hh), 0);
+  const int ox = x0 - left * kOversample, oy = y0 - top * kOversample;
+  stbtt_MakeGlyphBitmap(&info, coverage.data() + size_t(oy) * size_t(hw) + size_t(ox), x1 - x0, y1 - y0, hw, hiScale,
+                        hiScale, glyph);
+  std::vector<uint8_t> inside(coverage.size()), outside(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    inside[i] = coverage[i] >= 128;
+    outside[i] = !inside[i];
+  }
+  const std::vector<float> toInside = SquaredDistances(inside, hw, hh);
+  const std::vector<float> toOutside = SquaredDistances(outside, hw, hh);
+  auto* out = new unsigned char[size_t(w) * size_t(h)];
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y * kOversample + kOversample / 2) * size_t(hw) + size_t(x * kOversample + kOversample / 2);
+      // Half a fine pixel: the edge lies between a pixel inside and its neighbour outside.
+      const float fine = inside[i] ? -(std::sqrt(toOutside[i]) - 0.5f) : std::sqrt(toInside[i]) - 0.5f;
+      const float value = onEdge - fine / float(kOversample) * distScale;
+      out[size_t(y * w + x)] = uint8_t(std::clamp(value, 0.0f, 255.0f));
+    }
+  }
+  *width = w;
+  *height = h;
+  *xoff = left;
+  *yoff = top;
+  return out;
+}
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -95,7 +193,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 TextAtlas::TextAtlas() = default;
 TextAtlas::~TextAtlas() = default;
 
-bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath) {
+bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath, std::string_view displayPath) {
   faces_ = {};
   fallback_ = false;
   width_ = kAtlasWidth;
@@ -105,6 +203,7 @@ bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath) {
 
   std::string regular = regularPath.empty() ? FindFont("DejaVuSans.ttf") : std::string(regularPath);
   std::string bold = boldPath.empty() ? FindFont("DejaVuSans-Bold.ttf") : std::string(boldPath);
+  std::string display = displayPath.empty() ? FindFont("BebasNeue-Regular.otf") : std::string(displayPath);
 
   std::vector<uint8_t> data;
   if (regular.empty() || !ReadFile(regular, data) || !BakeTrueType(faces_[0], regular, data)) {
@@ -120,11 +219,29 @@ bool TextAtlas::Init(std::string_view regularPath, std::string_view boldPath) {
     engine::Log::Warning("TextAtlas: cannot read the bold font \"" + bold + "\"; bold text uses the regular face");
     faces_[1] = {};
   }
+  if (!fallback_ && (display.empty() || !ReadFile(display, data) || !BakeTrueType(faces_[2], display, data))) {
+    engine::Log::Error(display.empty()
+                           ? "TextAtlas: Bebas Neue not found under /usr/share/fonts; captions and numbers use the "
+                             "body face (install fonts-bebas-neue)"
+                           : "TextAtlas: cannot read the display font \"" + display +
+                                 "\"; captions and numbers use the body face");
+    faces_[2] = {};
+  }
   FinishUVs();
   return !fallback_;
 }
 
 float TextAtlas::edgeValue() const { return float(kOnEdge) / 255.0f; }
+
+float TextAtlas::DistancePerPixel(float pixelSize) const {
+  // A screen pixel is kBakeSize / pixelSize bake pixels; the field falls kDistScale per bake pixel.
+  return pixelSize > 0 ? kDistScale / 255.0f * kBakeSize / pixelSize : 0.0f;
+}
+
+float TextAtlas::MaxRimPixels(float pixelSize) const {
+  // A texel short of the padding, so the rim never reaches the quad's edge and shows as a box.
+  return std::max(0.0f, (float(kPadding) - 1.0f) * pixelSize / kBakeSize);
+}
 
 bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<uint8_t>& fontData) {
   stbtt_fontinfo info;
@@ -141,6 +258,7 @@ bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<ui
   face.lineGap = float(lineGap) / unitsPerEm;
   face.low.fill(-1);
   const float scale = stbtt_ScaleForMappingEmToPixels(&info, kBakeSize);
+  const bool cubic = info.cff.size > 0;  // OpenType outlines: see RasterisedSdf
 
   const auto bake = [&](int glyphIndex) -> int16_t {
     Glyph g;
@@ -148,7 +266,9 @@ bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<ui
     stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
     g.advance = float(advance) / unitsPerEm;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        cubic ? RasterisedSdf(info, scale, glyphIndex, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff)
+              : stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
       glm::ivec2 at = Allocate(w, h);
       for (int y = 0; y < h; ++y) {
@@ -161,7 +281,11 @@ bool TextAtlas::BakeTrueType(Face& face, const std::string& path, std::vector<ui
       g.left = float(xoff);
       g.top = float(-yoff);
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    if (sdf && cubic) {
+      delete[] sdf;
+    } else if (sdf) {
+      stbtt_FreeSDF(sdf, nullptr);
+    }
     face.glyphs.push_back(g);
     return int16_t(face.glyphs.size() - 1);
   };
@@ -339,20 +463,21 @@ TextAtlas::Line TextAtlas::NextLine(const Face& face, std::string_view text, siz
   return {pos, text.size(), text.size(), width, false};
 }
 
-float TextAtlas::LineHeight(float pixelSize, bool bold) const {
-  const Face& face = FaceOf(bold);
+float TextAtlas::LineHeight(float pixelSize, bool bold, bool display) const {
+  const Face& face = FaceOf(bold, display);
   return (face.ascent - face.descent + face.lineGap) * pixelSize;
 }
 
-float TextAtlas::MeasureWidth(std::string_view text, float pixelSize, bool bold) const {
+float TextAtlas::MeasureWidth(std::string_view text, float pixelSize, bool bold, bool display) const {
   TextLayout layout;
   layout.pixelSize = pixelSize;
   layout.bold = bold;
+  layout.display = display;
   return Measure(text, layout).x;
 }
 
 glm::vec2 TextAtlas::Measure(std::string_view text, const TextLayout& layout, float wrapWidth) const {
-  const Face& face = FaceOf(layout.bold);
+  const Face& face = FaceOf(layout);
   const float px = std::max(layout.pixelSize, 0.0f);
   if (px <= 0) return {0, 0};
   const float wrapEms = layout.wrap && wrapWidth > 0 ? wrapWidth / px : 0;
@@ -365,19 +490,19 @@ glm::vec2 TextAtlas::Measure(std::string_view text, const TextLayout& layout, fl
     if (line.next >= text.size() && !line.newline) break;
     pos = line.next;
   }
-  const float lineHeight = LineHeight(px, layout.bold) * layout.lineSpacing;
+  const float lineHeight = LineHeight(px, layout.bold, layout.display) * layout.lineSpacing;
   return {widest * px, float(lines - 1) * lineHeight + (face.ascent - face.descent) * px};
 }
 
 void TextAtlas::Layout(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
                        std::vector<GlyphQuad>& out) const {
   if (text.empty() || layout.pixelSize <= 0) return;
-  const Face& face = FaceOf(layout.bold);
+  const Face& face = FaceOf(layout);
   const float px = layout.pixelSize;
   const float k = px / kBakeSize;
   const float wrapEms = layout.wrap && rect.width > 0 ? rect.width / px : 0;
   const glm::vec2 block = Measure(text, layout, rect.width);
-  const float lineHeight = LineHeight(px, layout.bold) * layout.lineSpacing;
+  const float lineHeight = LineHeight(px, layout.bold, layout.display) * layout.lineSpacing;
   const float blockTop = rect.y + block.y + (rect.height - block.y) * layout.alignY;
   // Whole-pixel baselines keep small text from shimmering as it moves.
   float baseline = std::round(blockTop - face.ascent * px);

@@ -1,11 +1,13 @@
-// TextAtlas: the glyphs every text on screen is drawn with — DejaVu Sans, regular and bold, baked
-// once as signed-distance glyphs into one single-channel atlas, so a single bake serves every size
-// from a small health number to a full-width title. It decodes UTF-8, measures, wraps and lays
+// TextAtlas: the glyphs every text on screen is drawn with — DejaVu Sans, regular and bold, for the
+// body text and Bebas Neue, the poster face of captions and numbers — baked once as signed-distance
+// glyphs into one single-channel atlas, so a single bake serves every size from a small health
+// number to a full-width title, and the distance field gives outlines for free. It decodes UTF-8, measures, wraps and lays
 // lines out in a rectangle with an alignment, and picks the best-fit size. The UiRenderer owns one
 // and uploads pixels() as a texture; tests use it without a GL context.
 //
 // The font files are looked for at run time. When they cannot be read, one error line says so and
-// the atlas is built from a small built-in block font instead, so text stays readable.
+// the atlas is built from a small built-in block font instead, so text stays readable; without
+// the display face, one error line says so and display text is set in the body face.
 //
 // Units: sizes are in pixels of em (the font size), positions in screen pixels with y up.
 #pragma once
@@ -32,6 +34,7 @@ struct GlyphQuad {
 struct TextLayout {
   float pixelSize = 16;     // em size in pixels; above 0
   bool bold = false;
+  bool display = false;     // the poster face (bold does not apply to it)
   float lineSpacing = 1;    // multiple of the font's line height
   float alignX = 0;         // each line inside the rectangle: 0 left, 0.5 centre, 1 right
   float alignY = 1;         // the block inside the rectangle: 0 bottom, 0.5 middle, 1 top
@@ -45,10 +48,13 @@ class TextAtlas {
   TextAtlas(const TextAtlas&) = delete;
   TextAtlas& operator=(const TextAtlas&) = delete;
 
-  // Bakes the atlas from the regular and bold font files; empty paths look for DejaVu Sans under
-  // /usr/share/fonts. A face that cannot be read logs one error line and the block font stands
-  // in; answers false then. A missing bold face alone borrows the regular one.
-  bool Init(std::string_view regularPath = {}, std::string_view boldPath = {});
+  // Bakes the atlas from the regular, bold and display font files; empty paths look for DejaVu Sans
+  // and Bebas Neue under /usr/share/fonts. A regular face that cannot be read logs one error line
+  // and the block font stands in; answers false then. A missing bold face alone borrows the
+  // regular one; a missing display face logs one error line and display text uses the body face.
+  bool Init(std::string_view regularPath = {}, std::string_view boldPath = {}, std::string_view displayPath = {});
+  // True when the display face was baked (not replaced by the body face).
+  bool hasDisplayFace() const { return !faces_[2].glyphs.empty(); }
   // True when the built-in block font stands in for a missing font file.
   bool fallback() const { return fallback_; }
 
@@ -58,11 +64,15 @@ class TextAtlas {
   int height() const { return height_; }
   // The distance value of a glyph's outline, 0 to 1 (the shader's edge).
   float edgeValue() const;
+  // How far the distance value falls per pixel outside the edge of text `pixelSize` high, and the
+  // widest rim (pixels) the field holds at that size: outlines and shadows are cut from it.
+  float DistancePerPixel(float pixelSize) const;
+  float MaxRimPixels(float pixelSize) const;
 
   // Height of one line at `pixelSize` before line spacing, pixels.
-  float LineHeight(float pixelSize, bool bold = false) const;
+  float LineHeight(float pixelSize, bool bold = false, bool display = false) const;
   // Width of the widest line of `text` (lines split at '\n' only), pixels.
-  float MeasureWidth(std::string_view text, float pixelSize, bool bold = false) const;
+  float MeasureWidth(std::string_view text, float pixelSize, bool bold = false, bool display = false) const;
   // Size of the block `text` makes under `layout` (wrapped at `wrapWidth` pixels when it wraps).
   glm::vec2 Measure(std::string_view text, const TextLayout& layout, float wrapWidth = 0) const;
   // Appends the glyphs of `text` laid out in `rect` (screen pixels, y up) to `out`; whitespace
@@ -98,7 +108,11 @@ class TextAtlas {
     bool newline;  // it ended at a '\n'
   };
 
-  const Face& FaceOf(bool bold) const { return faces_[bold && faces_[1].glyphs.size() ? 1 : 0]; }
+  const Face& FaceOf(bool bold, bool display = false) const {
+    if (display && !faces_[2].glyphs.empty()) return faces_[2];
+    return faces_[bold && faces_[1].glyphs.size() ? 1 : 0];
+  }
+  const Face& FaceOf(const TextLayout& layout) const { return FaceOf(layout.bold, layout.display); }
   const Glyph& Find(const Face& face, uint32_t codepoint) const;
   float Kern(const Face& face, uint32_t a, uint32_t b) const;
   // The line starting at `pos`; `wrapEms` above 0 breaks between words past that width.
@@ -109,7 +123,7 @@ class TextAtlas {
   glm::ivec2 Allocate(int w, int h);
   void FinishUVs();
 
-  std::array<Face, 2> faces_;  // regular, bold
+  std::array<Face, 3> faces_;  // regular, bold, display
   bool fallback_ = false;
   std::vector<uint8_t> pixels_;
   int width_ = 0, height_ = 0;

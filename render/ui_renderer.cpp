@@ -27,6 +27,8 @@ constexpr GLuint kPositionLocation = 0;
 constexpr GLuint kUvLocation = 1;
 constexpr GLuint kColorLocation = 2;
 constexpr GLuint kModeLocation = 3;
+constexpr GLuint kOutlineColorLocation = 4;
+constexpr GLuint kOutlineLocation = 5;
 constexpr float kSpriteMode = 0;
 constexpr float kGlyphMode = 1;
 constexpr float kLabelDefaultSize = 16;   // pixels, for labels whose style gives none
@@ -37,14 +39,20 @@ layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
+layout(location = 4) in vec4 aOutlineColor;
+layout(location = 5) in float aOutline;
 out vec2 vUv;
 out vec4 vColor;
 out float vMode;
+out vec4 vOutlineColor;
+out float vOutline;
 void main() {
   gl_Position = aPosition;
   vUv = aUv;
   vColor = aColor;
   vMode = aMode;
+  vOutlineColor = aOutlineColor;
+  vOutline = aOutline;
 }
 )";
 
@@ -57,13 +65,19 @@ uniform float uEdge;
 in vec2 vUv;
 in vec4 vColor;
 in float vMode;
+in vec4 vOutlineColor;
+in float vOutline;
 out vec4 fragColor;
 void main() {
   vec4 sprite = texture(uSprites, vUv);
   float d = texture(uGlyphs, vUv).r;
   float w = max(fwidth(d) * 0.7, 1.0 / 255.0);
   float glyph = smoothstep(uEdge - w, uEdge + w, d);
-  fragColor = vMode < 0.5 ? sprite * vColor : vColor * glyph;
+  // The outline fills the band of the field from the glyph's edge down to uEdge - vOutline; the
+  // glyph itself goes over it, premultiplied.
+  float rim = step(1e-4, vOutline) * smoothstep(uEdge - vOutline - w, uEdge - vOutline + w, d);
+  vec4 text = vColor * glyph + vOutlineColor * rim * (1.0 - glyph * vColor.a);
+  fragColor = vMode < 0.5 ? sprite * vColor : text;
 }
 )";
 
@@ -127,6 +141,10 @@ bool UiRenderer::Init(std::string_view regularFont, std::string_view boldFont) {
   glVertexAttribPointer(kColorLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                         reinterpret_cast<const void*>(offsetof(Vertex, r)));
   gl::Mesh::Attribute(kModeLocation, 1, sizeof(Vertex), offsetof(Vertex, mode));
+  glEnableVertexAttribArray(kOutlineColorLocation);
+  glVertexAttribPointer(kOutlineColorLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, or_)));
+  gl::Mesh::Attribute(kOutlineLocation, 1, sizeof(Vertex), offsetof(Vertex, outline));
   glBindVertexArray(0);
   program_.Use();
   glUniform1i(program_.Uniform("uSprites"), 0);
@@ -295,6 +313,7 @@ void UiRenderer::EmitText(const engine::Text& text) {
   if (pixelsPerUnit <= 0) return;
   TextLayout layout;
   layout.bold = text.bold();
+  layout.display = text.font() == engine::Text::kDisplayFont;
   layout.lineSpacing = text.lineSpacing();
   layout.wrap = true;
   Align(text.alignment(), layout.alignX, layout.alignY);
@@ -306,8 +325,38 @@ void UiRenderer::EmitText(const engine::Text& text) {
   layout.pixelSize = float(size) * pixelsPerUnit;
   glyphs_.clear();
   text_.Layout(text.text(), rect, layout, glyphs_);
+  // The outline's width in screen pixels, held to what the distance field has room for, then as
+  // a depth below the edge in distance values.
+  const float alpha = text.drawColor().w;
+  float outline = 0;
+  uint8_t outlineColor[4] = {0, 0, 0, 0};
+  if (text.outlineWidth() > 0) {
+    const float pixels = std::min(text.outlineWidth() * pixelsPerUnit, text_.MaxRimPixels(layout.pixelSize));
+    glm::vec4 c = text.outlineColor();
+    c.w *= alpha;  // a fading caption fades its rim with it
+    Pack(c, false, outlineColor);
+    if (outlineColor[3] > 0) outline = pixels * text_.DistancePerPixel(layout.pixelSize);
+  }
+  glm::vec4 shadow = text.shadowColor();
+  shadow.w *= alpha;
+  uint8_t shadowColor[4];
+  Pack(shadow, false, shadowColor);
+  if (shadowColor[3] > 0) {
+    const glm::vec2 offset = text.shadowOffset() * pixelsPerUnit;
+    EmitGlyphs(offset.x, offset.y, shadowColor, shadowColor, outline);
+  }
+  EmitGlyphs(0, 0, color, outlineColor, outline);
+}
+
+void UiRenderer::EmitGlyphs(float dx, float dy, const uint8_t color[4], const uint8_t outlineColor[4], float outline) {
   const engine::Rect all{-1e9f, -1e9f, 2e9f, 2e9f};
-  for (const GlyphQuad& q : glyphs_) EmitQuad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v1, q.u1, q.v0, all, color, kGlyphMode);
+  std::copy_n(outlineColor, 4, outlineColor_);
+  outline_ = outline;
+  for (const GlyphQuad& q : glyphs_) {
+    EmitQuad(q.x0 + dx, q.y0 + dy, q.x1 + dx, q.y1 + dy, q.u0, q.v1, q.u1, q.v0, all, color, kGlyphMode);
+  }
+  std::fill_n(outlineColor_, 4, uint8_t(0));
+  outline_ = 0;
 }
 
 void UiRenderer::BuildLabels(engine::World& world) {
@@ -447,7 +496,8 @@ void UiRenderer::EmitQuad(float x0, float y0, float x1, float y1, float u0, floa
 
 void UiRenderer::EmitTriangle(const Corner& a, const Corner& b, const Corner& c, const uint8_t color[4], float mode) {
   for (const Corner* p : {&a, &b, &c}) {
-    vertices_.push_back({p->x, p->y, p->z, p->w, p->u, p->v, color[0], color[1], color[2], color[3], mode});
+    vertices_.push_back({p->x, p->y, p->z, p->w, p->u, p->v, color[0], color[1], color[2], color[3], mode,
+                         outlineColor_[0], outlineColor_[1], outlineColor_[2], outlineColor_[3], outline_});
   }
 }
 

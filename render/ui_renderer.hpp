@@ -10,6 +10,10 @@
 // labels in the order they were made. Once the lists have grown to a frame's worth, building and
 // drawing a frame allocates nothing.
 //
+// Text in the display face, with an outline or a drop shadow, is drawn from the same glyphs: the
+// outline is the band of the distance field just outside each glyph, the shadow a copy of the
+// glyphs (with their outline) moved by its offset and drawn first.
+//
 // Colours: Graphic colours are drawn as they are, like UI colours picked on screen; TextMesh and
 // label colours are linear, as their components say, and are encoded for the screen here.
 #pragma once
@@ -46,9 +50,9 @@ class UiRenderer {
   // The game's sprites (portraits) to paint at the next Init, next to the renderer's own; it must
   // outlive that Init. Without one the atlas holds only the renderer's own sprites.
   void SetSpriteSource(const engine::SpriteSource* source) { spriteSource_ = source; }
-  // Paints the sprite atlas, bakes the glyph atlas (DejaVu Sans found under /usr/share/fonts) and
-  // makes the GL objects; needs a current GL ES 3 context. False (with the log) when GL fails;
-  // Draw then draws nothing.
+  // Paints the sprite atlas, bakes the glyph atlas (DejaVu Sans and Bebas Neue found under
+  // /usr/share/fonts) and makes the GL objects; needs a current GL ES 3 context. False (with the
+  // log) when GL fails; Draw then draws nothing.
   bool Init();
   // As Init, with the given font files (empty looks them up); a missing file falls back to the
   // block font with an error line.
@@ -76,6 +80,8 @@ class UiRenderer {
     float u, v;
     uint8_t r, g, b, a;  // premultiplied
     float mode;          // 0 sprite atlas, 1 glyph atlas
+    uint8_t or_, og, ob, oa;  // the glyph's outline colour, premultiplied
+    float outline;            // how far below the edge (distance value) the outline reaches; 0 none
   };
   // A clip-space corner of a quad or triangle, with its atlas coordinates.
   struct Corner {
@@ -97,6 +103,8 @@ class UiRenderer {
   void EmitQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                 const engine::Rect& clip, const uint8_t color[4], float mode);
   void EmitTriangle(const Corner& a, const Corner& b, const Corner& c, const uint8_t color[4], float mode);
+  // The glyphs of glyphs_ moved by (dx, dy), in `color`, with an outline `outline` deep.
+  void EmitGlyphs(float dx, float dy, const uint8_t color[4], const uint8_t outlineColor[4], float outline);
   // Screen pixels (y up) to clip space.
   Corner ToClip(float x, float y, float u, float v) const;
   void Submit(int width, int height);
@@ -112,6 +120,9 @@ class UiRenderer {
 
   float screenW_ = 1, screenH_ = 1;
   std::vector<Vertex> vertices_;
+  // The outline of the vertices EmitTriangle adds next; glyphs with a rim set it around their quads.
+  uint8_t outlineColor_[4] = {0, 0, 0, 0};
+  float outline_ = 0;
   std::vector<GlyphQuad> glyphs_;
   std::vector<engine::Canvas*> roots_;
   double lastBuildMs_ = 0;

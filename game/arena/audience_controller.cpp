@@ -1,19 +1,37 @@
 #include "game/arena/audience_controller.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <string>
+
 #include "engine/random.hpp"
 
 void AudienceController::Start() {
-  if (engine::Animator* anim = animator.Get()) {
+  float speed = 1.0f;
+  engine::Animator* anim = animator.Get();
+  if (anim) {
     PickCheer();
-    anim->speed = engine::Random::Range(kMinSpeed, kMaxSpeed);
+    anim->speed = speed = engine::Random::Range(kMinSpeed, kMaxSpeed);
   }
   for (const auto& look : meshs) {
     if (engine::GameObject* go = look.Get()) go->SetActive(false);
   }
+  engine::GameObject* shown = nullptr;
   if (!meshs.empty()) {
-    if (engine::GameObject* go = meshs[std::size_t(engine::Random::Range(0, int(meshs.size())))].Get()) {
-      go->SetActive(true);
-    }
+    if ((shown = meshs[std::size_t(engine::Random::Range(0, int(meshs.size())))].Get())) shown->SetActive(true);
+  }
+
+  const auto id = std::uint64_t(GetInstanceID());
+  engine::RandomGenerator own(int(std::bit_cast<std::uint32_t>(speed) ^ std::uint32_t(id) ^ std::uint32_t(id >> 32)));
+  if (anim) {
+    const std::string state(anim->GetCurrentAnimatorStateInfo(0).name);
+    if (!state.empty()) anim->Play(state, 0, own.Range(0.0f, 1.0f));
+  }
+  const float height = own.Range(1.0f - kHeightSpread, 1.0f + kHeightSpread);
+  const float build = own.Range(1.0f - kBuildSpread, 1.0f + kBuildSpread);
+  if (shown) {
+    engine::Transform& t = shown->transform();
+    t.SetLocalScale(t.localScale() * glm::vec3(build, height, build));
   }
 }
 

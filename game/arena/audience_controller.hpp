@@ -2,6 +2,12 @@
 // cheer ("Number" 0 to 4), a random playback speed and one of its looks; each frame it faces the
 // ring and, whenever its cheer has carried it out of the "Idle" clip, picks the next cheer. The
 // scene builder makes one per spectator and wires its fields.
+//
+// So that a row of spectators built from one model does not move as copies, each also starts its
+// clip at a point of its own and shows its look a little taller or shorter, broader or slimmer.
+// Those numbers come from a generator seeded by the spectator's own speed and id, so they add no
+// draws to the World's shared stream; the cheers are still drawn from it, and since a spectator
+// now leaves "Idle" at a moment of its own, when those draws happen moves with it.
 #pragma once
 
 #include <vector>
@@ -21,6 +27,8 @@ class AudienceController : public engine::Component {
   static constexpr int kCheerCount = 5;        // "Number" runs from 0 to kCheerCount - 1
   static constexpr float kMinSpeed = 0.75f;    // animation speed range, both ends included
   static constexpr float kMaxSpeed = 1.25f;
+  static constexpr float kHeightSpread = 0.07f;  // the shown look's height: 1 ± this
+  static constexpr float kBuildSpread = 0.06f;   // its width and depth: 1 ± this
 
   // Picks a cheer, a playback speed and a look.
   void Start() override;

@@ -201,6 +201,53 @@ TEST(AudienceController, RePicksItsCheerEveryFrameOutsideIdleAndKeepsItInIdle) {
   }
 }
 
+// A row of spectators built alike must not move alike: each starts its clip somewhere else and
+// stands a little taller or shorter, within the spread.
+TEST(AudienceController, SpectatorsBuiltAlikeStartOutOfStepAndDifferInSize) {
+  TestWorld tw;
+  GameObject* target = tw.Create("Ring");
+  std::vector<AudienceController*> fans;
+  std::vector<GameObject*> looks;
+  tw.world().Build([&] {
+    auto controller = engine::AnimatorController::Load(nlohmann::json::parse(R"({
+        "parameters": [{"name": "Number", "type": "int"}],
+        "clips": [{"name": "Idle", "length": 2, "loop": true}],
+        "defaultState": "Idle", "states": [{"name": "Idle", "clip": "Idle"}]})"),
+                                                       "crowd");
+    for (int i = 0; i < 12; ++i) {
+      GameObject* go = tw.Create("Spectator");
+      go->transform().SetPosition({float(i), 1, -8});
+      auto* anim = go->AddComponent<engine::Animator>();
+      anim->SetController(controller);
+      auto* fan = go->AddComponent<AudienceController>();
+      fan->animator = anim;
+      fan->audienceTarget = &target->transform();
+      looks.push_back(tw.Create("Look", go));
+      looks.back()->transform().SetLocalScale(glm::vec3(0.9f));
+      fan->meshs.emplace_back(looks.back());
+      fans.push_back(fan);
+    }
+    return 0;
+  });
+  tw.StepFrames(1);
+  float lo = 1e9f, hi = -1e9f, shortest = 1e9f, tallest = -1e9f;
+  for (std::size_t i = 0; i < fans.size(); ++i) {
+    const engine::AnimatorStateInfo info = fans[i]->animator.Get()->GetCurrentAnimatorStateInfo(0);
+    ASSERT_EQ(info.name, "Idle");
+    const float phase = info.normalizedTime - std::floor(info.normalizedTime);
+    lo = std::min(lo, phase);
+    hi = std::max(hi, phase);
+    const glm::vec3 scale = looks[i]->transform().localScale();
+    EXPECT_NEAR(scale.y, 0.9f, 0.9f * AudienceController::kHeightSpread + 1e-4f);
+    EXPECT_NEAR(scale.x, 0.9f, 0.9f * AudienceController::kBuildSpread + 1e-4f);
+    EXPECT_FLOAT_EQ(scale.x, scale.z);
+    shortest = std::min(shortest, scale.y);
+    tallest = std::max(tallest, scale.y);
+  }
+  EXPECT_GT(hi - lo, 0.4f) << "clips start at points of their own, not all at the beginning";
+  EXPECT_GT(tallest - shortest, 0.02f);
+}
+
 TEST(SimpleBlobShadow, TracksItsBoneOnTheGroundAtItsStartingHeight) {
   TestWorld tw;
   GameObject* bone = tw.Create("Hips");

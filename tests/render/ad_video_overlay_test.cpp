@@ -1,10 +1,16 @@
-// The rewarded video's overlay, without GL: what it shows before and after the reward and where
-// its close control is.
+// The rewarded video's overlay: without GL, what it shows before and after the reward and where
+// its close control and the other parts are; with GL, that it hides the game and moves.
 #include "render/ad_video_overlay.hpp"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "render/offscreen_context.hpp"
 
 namespace {
 
@@ -67,14 +73,92 @@ TEST(AdVideoLayoutTest, CloseControlSitsInTheTopRightCornerOnEveryScreen) {
 }
 
 TEST(AdVideoLayoutTest, PartsStayOnScreenAndApart) {
-  const AdVideoLayout layout = LayOutAdVideo(540, 960, false);
-  const engine::Rect screen{0, 0, 540, 960};
-  for (const engine::Rect& r : {layout.title, layout.countdown, layout.bar, layout.close}) {
-    EXPECT_TRUE(screen.Contains(r.min()) && r.max().x <= 540 && r.max().y <= 960);
+  struct Screen {
+    int width, height;
+  };
+  for (Screen sc : {Screen{540, 960}, Screen{1920, 1080}, Screen{180, 320}}) {
+    for (bool earned : {false, true}) {
+      SCOPED_TRACE(std::to_string(sc.width) + "x" + std::to_string(sc.height) + (earned ? " earned" : " before"));
+      const AdVideoLayout layout = LayOutAdVideo(sc.width, sc.height, earned);
+      const float w = float(sc.width), h = float(sc.height);
+      for (const engine::Rect& r : {layout.title, layout.countdown, layout.bar, layout.status, layout.close, layout.stage}) {
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.max().x <= w && r.max().y <= h);
+      }
+      const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.max().x <= b.x || b.max().x <= a.x || a.max().y <= b.y || b.max().y <= a.y;
+      };
+      EXPECT_TRUE(apart(layout.countdown, layout.title)) << "countdown and title";
+      EXPECT_TRUE(apart(layout.title, layout.close)) << "title and close control";
+      EXPECT_TRUE(apart(layout.countdown, layout.close)) << "countdown and close control";
+      EXPECT_LT(layout.countdown.x, w * 0.25f) << "the countdown at the left";
+      EXPECT_GT(layout.countdown.y, layout.stage.max().y - 1) << "above the advertisement";
+      EXPECT_GE(layout.stage.y, layout.status.max().y) << "the status below the advertisement";
+      EXPECT_GE(layout.status.y, layout.bar.max().y) << "and the bar below that";
+      EXPECT_GT(layout.stage.height, h * 0.5f) << "the advertisement takes most of the screen";
+    }
   }
-  EXPECT_GT(layout.title.y, layout.countdown.y + layout.countdown.height) << "the title above the countdown";
-  EXPECT_LT(layout.bar.y + layout.bar.height, layout.countdown.y) << "the bar below it";
-  EXPECT_GT(layout.close.y, layout.title.y + layout.title.height) << "the close link above the title";
+}
+
+// A video source the test plays by hand.
+class FakeVideo final : public engine::HostOverlay {
+ public:
+  std::optional<Video> Showing() const override { return up ? std::optional<Video>(video) : std::nullopt; }
+  void Advance(double seconds) override {
+    video.secondsLeft = std::max(0.0, video.secondsLeft - seconds);
+    if (video.secondsLeft <= 0) video.rewardEarned = true;
+  }
+  void Close() override { up = false; }
+  Video video{30, 30, false};
+  bool up = true;
+};
+
+// Drawn for real over a bright green game: nothing of the game shows through the advertisement,
+// and it moves — frames a moment apart differ over a good part of the screen, also after the
+// reward is earned, while the viewer decides to close it.
+TEST(AdVideoOverlayDrawTest, AnOpaqueAdvertisementThatMoves) {
+  constexpr int kWidth = 540, kHeight = 960;
+  render::OffscreenContext gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.ok()) << gl.error();
+  FakeVideo source;
+  render::AdVideoOverlay overlay;
+  overlay.SetSource(&source);
+  ASSERT_TRUE(overlay.Init());
+  const auto draw = [&] {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    overlay.Draw(kWidth, kHeight);
+    std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+  };
+  const auto greenShowing = [](const std::vector<unsigned char>& rgba) {
+    int count = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) count += rgba[i] == 0 && rgba[i + 1] == 255 && rgba[i + 2] == 0;
+    return count;
+  };
+  const auto changed = [](const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+      count += std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 24;
+    }
+    return double(count) / double(a.size() / 4);
+  };
+
+  auto first = draw();
+  EXPECT_EQ(greenShowing(first), 0);
+  overlay.Advance(0.7);
+  auto later = draw();
+  EXPECT_EQ(greenShowing(later), 0);
+  EXPECT_GT(changed(first, later), 0.05) << "the advertisement moves";
+
+  overlay.Advance(40);
+  ASSERT_TRUE(source.video.rewardEarned);
+  auto earned = draw();
+  overlay.Advance(0.5);
+  auto earnedLater = draw();
+  EXPECT_EQ(greenShowing(earnedLater), 0);
+  EXPECT_GT(changed(earned, earnedLater), 0.05) << "it goes on moving after the reward";
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include "engine/world.hpp"
 #include "png_picture.hpp"
 #include "render/notice_banner.hpp"
+#include "render/scene_renderer.hpp"
+#include "engine/camera.hpp"
+#include "engine/mesh_renderer.hpp"
+#include "engine/transform.hpp"
 
 namespace {
 
@@ -372,6 +376,66 @@ TEST_F(DesktopHostTest, DrawsANoticeOverEverythingWhileItIsUp) {
     for (int x = int(strip.x); x < int(strip.x + strip.width); ++x) light += after.At(x, y).y > 0.6f ? 1 : 0;
   }
   EXPECT_GT(light, 100) << "no text in the strip";
+}
+
+// The frame is multisampled and resolved before it is read: the slanted edge of a flat red card
+// on a dark background leaves a band of in-between colours in the screenshot, where a frame drawn
+// without anti-aliasing has only the two colours and a staircase.
+TEST(DesktopHostMultisample, ScreenshotsHaveSmoothEdges) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  char pattern[] = "/tmp/ringside-msaa-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  class SceneLayer final : public DesktopHost::Layer {
+   public:
+    bool Init() override { return renderer.Init(); }
+    void Draw(engine::World& world, int width, int height) override { renderer.Draw(world, width, height); }
+    render::SceneRenderer renderer;
+  };
+  DesktopHost::Config config;
+  config.dataPath = dir;
+  config.allowOffscreen = true;
+  auto host = std::make_unique<DesktopHost>(config);
+  host->AddLayer(std::make_unique<SceneLayer>());
+  ASSERT_EQ(host->Open(), DesktopHost::OpenResult::Ok) << host->error();
+  engine::MemoryFileSystem files;
+  engine::World::Settings settings;
+  settings.fileSystem = &files;
+  settings.dataPath = "/data";
+  settings.consoleLog = false;
+  auto world = std::make_unique<engine::World>(*host, settings);
+  world->MakeCurrent();
+  engine::GameObject* eye = world->CreateGameObject("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<engine::Camera>()->backgroundColor = {0, 0, 0, 1};
+  engine::GameObject* card = world->CreateGameObject("Card");
+  card->transform().SetPosition({0, 0, 3});
+  card->transform().SetLocalEulerAngles({0, 0, 30});
+  card->transform().SetLocalScale({1.2f, 1.2f, 0.02f});
+  auto* mesh = card->AddComponent<engine::MeshRenderer>();
+  mesh->color = {0.9f, 0.0f, 0.0f, 1};
+
+  const std::string path = dir + "/edge.png";
+  host->CaptureNextFrame(path);
+  world->Step(1.0 / 60);
+  const testing_png::Picture picture = testing_png::Load(path);
+  ASSERT_GT(picture.width, 0);
+  int red = 0, between = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const glm::vec3 c = picture.At(x, y);
+      if (c.x > 0.5f) ++red;
+      // Darker than the card's face (about 0.7) but clearly not the background: part of a pixel.
+      if (c.x > 0.05f && c.x < 0.6f) ++between;
+    }
+  }
+  EXPECT_GT(red, 10000) << "the card is there";
+  EXPECT_GT(between, 300) << "its edges are blended";
+
+  world.reset();
+  engine::World::ClearCurrent();
+  host.reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

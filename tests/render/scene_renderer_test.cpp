@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <glm/geometric.hpp>
 #include <string>
 
@@ -243,6 +245,109 @@ TEST_F(SceneRendererTest, TheKeyLightsAmbientLightsTheShadowedSide) {
   Pixel red = Centre();
   EXPECT_GT(red.r, dark.r + 60);
   EXPECT_NEAR(red.g, dark.g, 3);
+}
+
+// Each surface takes the light its own way. A grey ball lit from behind the camera: its
+// brightest pixel is the highlight, and the ring around the terminator shows warmth.
+TEST_F(SceneRendererTest, SurfacesShapeTheHighlightAndTheWarmth) {
+  using engine::Surface;
+  light_->gameObject().transform().LookAt({0.3f, -0.5f, 2});
+  struct Look {
+    int peak = 0;        // the brightest channel sum on the ball
+    double warmth = 0;   // mean red minus blue over the ball
+  };
+  const auto look = [&](Surface surface, glm::vec4 color) {
+    engine::MeshRenderer* ball = Shape(PrimitiveType::Sphere, {0, 0, 2.2f}, color);
+    ball->surface = surface;
+    renderer_.Draw(tw_.world(), kWidth, kHeight);
+    std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    ball->gameObject().SetActive(false);
+    const Pixel bg = Encoded(kBackground);
+    Look l;
+    long warm = 0, count = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const int r = rgba[i], g = rgba[i + 1], b = rgba[i + 2];
+      if (std::abs(r - bg.r) + std::abs(g - bg.g) + std::abs(b - bg.b) < 6) continue;
+      l.peak = std::max(l.peak, r + g + b);
+      warm += r - b;
+      ++count;
+    }
+    l.warmth = count ? double(warm) / double(count) : 0.0;
+    return l;
+  };
+  const glm::vec4 grey{0.35f, 0.35f, 0.35f, 1};
+  const Look matte = look(Surface::Matte, grey);
+  const Look cloth = look(Surface::Cloth, grey);
+  const Look glossy = look(Surface::Glossy, grey);
+  const Look skin = look(Surface::Skin, grey);
+  EXPECT_GT(glossy.peak, matte.peak + 60) << "leather and vinyl carry a bright tight highlight";
+  EXPECT_LT(cloth.peak, matte.peak) << "cloth has no gloss";
+  EXPECT_GT(skin.warmth, matte.warmth + 3) << "skin is warmed where the light turns away";
+
+  // Metal's highlight takes the metal's colour; a glossy surface's stays the light's.
+  const glm::vec4 gold{0.8f, 0.55f, 0.1f, 1};
+  engine::MeshRenderer* probe = Shape(PrimitiveType::Sphere, {0, 0, 2.2f}, gold);
+  probe->gameObject().SetActive(false);
+  const auto centreOf = [&](Surface surface) {
+    probe->surface = surface;
+    probe->gameObject().SetActive(true);
+    renderer_.Draw(tw_.world(), kWidth, kHeight);
+    // The brightest pixel of the ball, where the highlight sits.
+    std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    probe->gameObject().SetActive(false);
+    Pixel best{0, 0, 0};
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      if (rgba[i] + rgba[i + 1] + rgba[i + 2] > best.r + best.g + best.b) best = {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    return best;
+  };
+  const Pixel metal = centreOf(Surface::Metal);
+  const Pixel shiny = centreOf(Surface::Glossy);
+  EXPECT_GT(metal.r - metal.b, shiny.r - shiny.b + 30) << "a gold highlight on metal, a white one on vinyl";
+}
+
+// Round shapes are round: every vertex of the curved part lies on the surface with the surface's
+// own normal (smooth shading), and no edge cuts inside the surface by more than 1% of the radius,
+// which a silhouette of too few segments does.
+TEST(PrimitiveMeshesTest, RoundShapesAreSmooth) {
+  struct Case {
+    PrimitiveType type;
+    float halfStraight;  // the straight middle part's half height (capsule); the axis length for cylinders
+    bool cylinder;
+  };
+  for (const Case c : {Case{PrimitiveType::Sphere, 0.0f, false}, Case{PrimitiveType::Capsule, 0.5f, false},
+                       Case{PrimitiveType::Cylinder, 1.0f, true}}) {
+    SCOPED_TRACE(int(c.type));
+    const render::PrimitiveMeshes::Geometry g = render::PrimitiveMeshes::Build(c.type);
+    const auto position = [&](unsigned short i) {
+      return glm::vec3(g.vertices[i * 6u], g.vertices[i * 6u + 1], g.vertices[i * 6u + 2]);
+    };
+    const auto normal = [&](unsigned short i) {
+      return glm::vec3(g.vertices[i * 6u + 3], g.vertices[i * 6u + 4], g.vertices[i * 6u + 5]);
+    };
+    // The nearest point of the shape's core: a point, a segment of the axis, or the axis itself.
+    const auto core = [&](glm::vec3 p) {
+      return glm::vec3(0, c.cylinder ? p.y : std::clamp(p.y, -c.halfStraight, c.halfStraight), 0);
+    };
+    const auto curved = [&](unsigned short i) { return !c.cylinder || std::abs(normal(i).y) < 1e-4f; };
+    for (std::size_t v = 0; v < g.vertices.size() / 6; ++v) {
+      const auto i = static_cast<unsigned short>(v);
+      if (!curved(i)) continue;
+      const glm::vec3 out = position(i) - core(position(i));
+      ASSERT_NEAR(glm::length(out), 0.5f, 1e-4f);
+      ASSERT_GT(glm::dot(glm::normalize(out), normal(i)), 0.9999f) << "vertex " << v;
+    }
+    for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+      for (int e = 0; e < 3; ++e) {
+        const unsigned short a = g.indices[t + std::size_t(e)], b = g.indices[t + std::size_t((e + 1) % 3)];
+        if (!curved(a) || !curved(b)) continue;
+        const glm::vec3 mid = 0.5f * (position(a) + position(b));
+        ASSERT_GT(glm::length(mid - core(mid)), 0.495f) << "triangle " << t / 3;
+      }
+    }
+  }
 }
 
 // The unit shapes: sizes as MeshRenderer documents them, and every triangle facing outwards,

@@ -310,6 +310,43 @@ TEST_F(UiRendererTest, LabelsCountTheirRectanglesFromTheTopLeft) {
   EXPECT_EQ(outside, 0);
 }
 
+// A caption's outline rims every glyph in its own colour and its shadow is a copy moved by the
+// offset; neither draws anything when it is off.
+TEST_F(UiRendererTest, TextOutlineAndShadowDrawAroundTheGlyphs) {
+  auto* text = Place(canvas_, 40, 400, 500, 560)->AddComponent<engine::Text>();
+  text->SetText("KO 12");
+  text->SetFont(engine::Text::kDisplayFont);
+  text->SetFontSize(120);
+  text->SetAlignment(engine::TextAnchor::MiddleCenter);
+  text->SetColor({1, 0, 0, 1});
+  const auto count = [&](auto wanted) {
+    const Frame frame = DrawFrame();
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) n += wanted(frame.at(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto green = [](Pixel p) { return p.g > 150 && p.r < 100 && p.b < 100; };
+  const auto blue = [](Pixel p) { return p.b > 150 && p.r < 100 && p.g < 100; };
+  const auto red = [](Pixel p) { return p.r > 150 && p.g < 100 && p.b < 100; };
+  const int plainRed = count(red);
+  EXPECT_GT(plainRed, 2000);
+  EXPECT_EQ(count(green), 0);
+  EXPECT_EQ(count(blue), 0);
+
+  text->SetOutline({0, 1, 0, 1}, 4);
+  EXPECT_GT(count(green), 1000) << "a rim around the glyphs";
+  EXPECT_NEAR(count(red), plainRed, plainRed * 0.1) << "the glyphs themselves stay as they were";
+  text->SetOutline({0, 1, 0, 1}, 0);
+  EXPECT_EQ(count(green), 0);
+
+  text->SetShadow({0, 0, 1, 1}, {8, -8});
+  EXPECT_GT(count(blue), 500) << "the shadow shows beside the glyphs";
+  text->SetShadow({0, 0, 1, 0}, {8, -8});
+  EXPECT_EQ(count(blue), 0) << "a clear shadow is none";
+}
+
 // --- The atlases, without GL.
 
 TEST(TextAtlas, MeasuresWrapsAndFitsText) {
@@ -381,6 +418,51 @@ TEST(TextAtlas, FallsBackToTheBlockFontWhenTheFontIsMissing) {
   std::vector<render::GlyphQuad> quads;
   atlas.Layout("Level 1", {0, 0, 400, 100}, render::TextLayout{}, quads);
   EXPECT_EQ(quads.size(), 6u);
+}
+
+// The poster face: baked beside the body face, narrower, and with whole curves — an OpenType
+// face whose cubic outlines tore in the distance field showed its round letters as scraps. Along
+// the middle row of a glyph the field crosses the edge twice per stroke.
+TEST(TextAtlas, BakesTheDisplayFaceWithWholeCurves) {
+  render::TextAtlas atlas;
+  ASSERT_TRUE(atlas.Init());
+  ASSERT_TRUE(atlas.hasDisplayFace()) << "fonts-bebas-neue is installed by scripts/bootstrap";
+  EXPECT_LT(atlas.MeasureWidth("LEVEL 3", 32, false, true), 0.9f * atlas.MeasureWidth("LEVEL 3", 32));
+  struct Case {
+    const char* glyph;
+    int crossings;
+  };
+  for (const Case c : {Case{"O", 4}, Case{"D", 4}, Case{"0", 4}, Case{"S", 2}, Case{"I", 2}, Case{"C", 2}}) {
+    SCOPED_TRACE(c.glyph);
+    render::TextLayout layout;
+    layout.display = true;
+    std::vector<render::GlyphQuad> quads;
+    atlas.Layout(c.glyph, {0, 0, 200, 200}, layout, quads);
+    ASSERT_EQ(quads.size(), 1u);
+    const render::GlyphQuad& q = quads[0];
+    const int row = int((q.v0 + q.v1) * 0.5f * float(atlas.height()));
+    const int x0 = int(q.u0 * float(atlas.width())), x1 = int(q.u1 * float(atlas.width()));
+    const float edge = atlas.edgeValue() * 255.0f;
+    int crossings = 0;
+    bool inside = false;
+    for (int x = x0; x < x1; ++x) {
+      const bool now = float(atlas.pixels()[std::size_t(row) * std::size_t(atlas.width()) + std::size_t(x)]) > edge;
+      crossings += now != inside;
+      inside = now;
+    }
+    EXPECT_EQ(crossings + (inside ? 1 : 0), c.crossings);
+  }
+}
+
+TEST(TextAtlas, AMissingDisplayFaceSetsDisplayTextInTheBodyFace) {
+  TestWorld tw;
+  LogCapture log(tw.world());
+  render::TextAtlas atlas;
+  EXPECT_TRUE(atlas.Init({}, {}, "/no/such/display.otf")) << "the body face is there";
+  EXPECT_FALSE(atlas.hasDisplayFace());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "TextAtlas: cannot read the display font \"/no/such/display.otf\"; "
+                                                    "captions and numbers use the body face"));
+  EXPECT_FLOAT_EQ(atlas.MeasureWidth("LEVEL 3", 32, false, true), atlas.MeasureWidth("LEVEL 3", 32));
 }
 
 // Two portraits from a source, one of them named twice: the second of that name is left out.
