@@ -107,6 +107,34 @@ std::string FighterModel::BonePath(int bone) {
   return path;
 }
 
+int FighterModel::FindBone(std::string_view name) {
+  const auto& bones = Skeleton();
+  for (int i = 0; i < kBoneCount; ++i) {
+    if (name == bones[i].name) return i;
+  }
+  return -1;
+}
+
+engine::Transform* FighterModel::BoneOf(engine::Transform& model, int bone) {
+  if (bone < 0 || bone >= kBoneCount) return nullptr;
+  const int parent = Skeleton()[bone].parent;
+  engine::Transform* above = parent < 0 ? &model : BoneOf(model, parent);
+  return above ? above->Find(Skeleton()[bone].name) : nullptr;
+}
+
+glm::vec3 FighterModel::StrikeOffset(int bone) {
+  switch (bone) {
+    case GloveL:
+    case GloveR:
+      return {0, -0.15f, 0.005f};  // the glove's far end, where the knuckles are
+    case FootL:
+    case FootR:
+      return {0, -0.04f, 0.12f};  // under the toes' joint, what a kick or a stomp lands with
+    default:
+      return glm::vec3(0.0f);
+  }
+}
+
 std::shared_ptr<const engine::AnimatorController> FighterModel::Controller(engine::World& world,
                                                                            std::string_view relativePath) {
   auto& cache = world.Statics<ControllerCache>().byPath;

@@ -23,6 +23,7 @@
 namespace engine {
 class AnimatorController;
 class GameObject;
+class Transform;
 class World;
 }  // namespace engine
 
@@ -62,6 +63,14 @@ class FighterModel {
   static const std::array<BoneInfo, kBoneCount>& Skeleton();
   // The path clips key the bone by, from the model root: "Hips/Spine/Chest/Shoulder.R/UpperArm.R".
   static std::string BonePath(int bone);
+
+  // The bone named `name` ("Glove.R"), or -1.
+  static int FindBone(std::string_view name);
+  // The bone `bone` of the model built at `model`, or null.
+  static engine::Transform* BoneOf(engine::Transform& model, int bone);
+  // The point of `bone` that lands a blow, in the bone's own frame: the knuckle end of a glove,
+  // the ball of a shoe; the bone's origin for the others.
+  static glm::vec3 StrikeOffset(int bone);
 
   // Builds the model for `look` under `parent` (null: a scene root) with the fighter controller
   // and answers the model root, which carries the Animator.

@@ -236,7 +236,7 @@ TEST_F(UnitAnimatorTest, AnApproachEndsWithinATenthOfOneAndAQuarterFromEitherSid
 TEST_F(UnitAnimatorTest, AClipsImpactEventLandsTheFightersBlowOnceAndOtherEventsAreIgnored) {
   Model player = Make("Player", -0.6f, 90, true);
   Model bot = Make("Bot", 0.6f, 270, true);
-  player.move->punchCombo = {DamageObject{"Punch1", 10, 1, false, 0, 0, false, "", ""}};
+  player.move->punchCombo = {DamageObject{"Punch1", 10, 1, false, 0, 0, false, "", "", ""}};
   player.move->healthBar->ResetHealth(100);
   bot.move->healthBar->ResetHealth(100);
   tw.StepFrames(1);
