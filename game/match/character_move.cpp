@@ -56,7 +56,7 @@ void PlayAt(const std::string& name, glm::vec3 worldPosition) {
 // A heavy blow that lands shakes the main camera, when it has the shake.
 void HeavyShake() {
   engine::Camera* camera = engine::Camera::main();
-  if (CamShake* shake = camera ? camera->GetComponent<CamShake>() : nullptr) shake->Shake(CharacterMove::kHeavyShake);
+  if (CamShake* shake = camera ? camera->GetComponent<CamShake>() : nullptr) shake->HeavyShake(CharacterMove::kHeavyShake);
 }
 
 // The match's status gate: fighters act only while an attack is under way.
@@ -422,14 +422,19 @@ void CharacterMove::StepIntoReach() {
 }
 
 engine::Routine CharacterMove::ReachStepRoutine(glm::vec3 step) {
-  // Eased in and out, so the step reads as footwork rather than a slide.
-  float t = 0.0f;
-  while (t < 1.0f) {
-    const float next = std::min(1.0f, t + engine::Time::deltaTime() / kReachStepSeconds);
-    auto ease = [](float x) { return x * x * (3.0f - 2.0f * x); };
-    transform().SetPosition(transform().position() + step * (ease(next) - ease(t)));
-    t = next;
-    co_await engine::NextFrame{};
+  // Eased in and out, so the step reads as footwork rather than a slide; after the blow the
+  // fighter steps back to where it stood, so where the fighters stand between moves (and with it
+  // every walk the duel makes) stays what the approach made it.
+  auto ease = [](float x) { return x * x * (3.0f - 2.0f * x); };
+  for (const float direction : {1.0f, -1.0f}) {
+    float t = 0.0f;
+    while (t < 1.0f) {
+      const float next = std::min(1.0f, t + engine::Time::deltaTime() / kReachStepSeconds);
+      transform().SetPosition(transform().position() + direction * step * (ease(next) - ease(t)));
+      t = next;
+      co_await engine::NextFrame{};
+    }
+    if (direction > 0) co_await engine::WaitSeconds{kReachHoldSeconds};
   }
 }
 

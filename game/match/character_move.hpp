@@ -86,10 +86,12 @@ class CharacterMove : public engine::Component {
   static constexpr int kMaxApproaches = 4;
   // The moves are drawn for this distance between the fighters; a move starting nearer or farther
   // (an approach ends within 0.1 of 1.25) takes up the difference with a small step during its
-  // wind-up, at most kMaxReachStep, so the glove or shoe meets the body, not the air before it.
+  // wind-up, at most kMaxReachStep, so the glove or shoe meets the body, not the air before it,
+  // and steps back once the blow has landed.
   static constexpr float kStrikeDistance = 1.25f;
   static constexpr float kMaxReachStep = 0.3f;
   static constexpr float kReachStepSeconds = 0.15f;
+  static constexpr float kReachHoldSeconds = 0.3f;  // past the latest impact of any move
   // Camera shake of a heavy blow that lands: a knock-down, or a finisher.
   static constexpr float kHeavyShake = 1.2f;
 
