@@ -96,6 +96,21 @@ CameraSettings CameraSettings::Parse(const nlohmann::json& doc, std::string_view
     ReadVector(*camera, "localEuler", file, "camera", s.cameraLocalEuler);
     if (camera->contains("fieldOfView")) ReadPositive(*camera, "fieldOfView", file, "camera", s.fieldOfView);
   }
+  if (doc.contains("framing")) {
+    if (const nlohmann::json* framing = Section(doc, "framing", file)) {
+      s.framingMargin = content::Field<float>(*framing, "margin", s.framingMargin, file, "framing");
+      if (framing->contains("minFieldOfView")) {
+        ReadPositive(*framing, "minFieldOfView", file, "framing", s.minFieldOfView);
+      }
+      if (framing->contains("maxFieldOfView")) {
+        ReadPositive(*framing, "maxFieldOfView", file, "framing", s.maxFieldOfView);
+      }
+      if (s.maxFieldOfView < s.minFieldOfView) {
+        content::Error(file, "framing.maxFieldOfView", "is below minFieldOfView");
+        s.maxFieldOfView = s.minFieldOfView;
+      }
+    }
+  }
   if (const nlohmann::json* shake = Section(doc, "shake", file)) {
     ReadCurve(*shake, "x", file, "shake", s.camShakeX);
     ReadCurve(*shake, "y", file, "shake", s.camShakeY);
@@ -119,6 +134,9 @@ void CameraSettings::ApplyTo(CameraFollow& follow) const {
   follow.victoryYaw = victoryYaw;
   follow.defeatYaw = defeatYaw;
   follow.movementCurve = movementCurve;
+  follow.framingMargin = framingMargin;
+  follow.minFieldOfView = minFieldOfView;
+  follow.maxFieldOfView = maxFieldOfView;
 }
 
 void CameraSettings::ApplyTo(CamShake& shake) const {

@@ -31,6 +31,11 @@ struct CameraSettings {
   glm::vec3 cameraLocalPosition{0.0f, 2.6f, -6.5f};  // world units from the rig
   glm::vec3 cameraLocalEuler{12.0f, 0.0f, 0.0f};     // degrees; pitch looks down at the ring
   float fieldOfView = 50.0f;                         // vertical, degrees
+  // The framing zoom (see CameraFollow): metres of canvas kept beyond the outermost fighter on
+  // each side, and the narrowest and widest vertical field of view it may choose.
+  float framingMargin = 0.5f;
+  float minFieldOfView = 40.0f;
+  float maxFieldOfView = 66.0f;
 
   // Shake.
   engine::AnimationCurve camShakeX, camShakeY, camShakeZ;  // world units over t in [0, shakeTime)

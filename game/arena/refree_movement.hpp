@@ -2,7 +2,8 @@
 // Each frame he faces the ring at a fixed angle and, when he is further than `distance` from his
 // desired spot, steps towards it with the walk flag "Right" or "Left" set on his animator. The
 // desired x is the sum of the two blob shadows' x — with the fighters either side of the ring
-// centre that keeps him near the middle, drifting towards whoever is pushed back. He is hidden
+// centre that keeps him near the middle, drifting towards whoever is pushed back. He keeps to his
+// line upstage of the fighters (his z never changes), so nobody walks through him. He is hidden
 // when the camera turns around the ring ("Rotate Camera" at 1), as he would block the view. The
 // scene builder makes one and wires its fields.
 #pragma once

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/camera.hpp"
+#include "engine/game_object.hpp"
 #include "engine/particle_system.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
@@ -14,6 +16,7 @@
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/arena/camera_settings.hpp"
+#include "game/arena/fighter_model.hpp"
 #include "game/content/content.hpp"
 
 namespace {
@@ -232,6 +235,68 @@ TEST(CameraContent, ABadFieldIsReportedByFileAndFieldAndKeepsItsDefault) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': camera.localPosition: is out of range"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': follow.damp: is out of range"));
   EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The framing zoom with the shipped rig layout and two real fighter models: whatever the gap
+// between the fighters, and with one of them lying on its back, their roots and heads stay inside
+// the picture once the zoom has settled, and close together they fill it at the narrowest view.
+TEST(RingFraming, TheZoomKeepsBothFightersAndTheOneOnTheFloorInThePicture) {
+  struct Case {
+    const char* name;
+    float playerX, botX;
+    bool botLying;
+    bool narrowest;  // the view should have closed in all the way
+  };
+  const Case cases[] = {
+      {"close in", -0.62f, 0.62f, false, true},
+      {"pushed apart", -1.2f, 2.3f, false, false},
+      {"knocked down near the ropes", -0.2f, 2.9f, true, false},
+  };
+  const CameraSettings settings = CameraSettings::Load("camera.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld tw;
+    auto fighter = [&](const char* name, float x, float yaw) {
+      GameObject* root = tw.Create(name);
+      root->transform().SetPosition({x, 0, 0});
+      root->transform().SetEulerAngles({0, yaw, 0});
+      FighterModel::Build(tw.world(), FighterLook{}, tw.Create("Holder", root), nullptr);
+      return root;
+    };
+    GameObject* player = fighter("Player", c.playerX, 90);
+    GameObject* bot = fighter("Bot", c.botX, 270);
+    if (c.botLying) {
+      // On the back, head away from the opponent, as the knock-down leaves him.
+      engine::Transform* hips = bot->transform().Find("Holder")->Find("Model")->Find("Hips");
+      hips->SetLocalPosition({0, 0.13f, -0.25f});
+      hips->SetLocalEulerAngles({-88, 0, 0});
+    }
+    GameObject* rig = tw.Create("CameraRig");
+    auto* follow = rig->AddComponent<CameraFollow>();
+    settings.ApplyTo(*follow);
+    follow->player = &player->transform();
+    follow->enemy = &bot->transform();
+    auto* camera = tw.Create("Main Camera", rig)->AddComponent<engine::Camera>();
+    settings.ApplyTo(*camera);
+    tw.StepSeconds(4);
+    for (GameObject* f : {player, bot}) {
+      const engine::Transform* head = f->transform().Find("Holder")->Find("Model")->Find("Hips")->Find("Spine")
+                                          ->Find("Chest")->Find("Neck")->Find("Head");
+      for (const glm::vec3 point : {f->transform().position(), head->position()}) {
+        const glm::vec3 v = camera->WorldToViewportPoint(point);
+        EXPECT_GT(v.x, 0.0f) << f->name();
+        EXPECT_LT(v.x, 1.0f) << f->name();
+      }
+    }
+    if (c.narrowest) {
+      EXPECT_NEAR(camera->fieldOfView, settings.minFieldOfView, 0.5f);
+    }
+    EXPECT_LE(camera->fieldOfView, settings.maxFieldOfView + 1e-3f);
+  }
 }
 
 }  // namespace
