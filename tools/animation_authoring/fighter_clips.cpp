@@ -78,8 +78,8 @@ const ClipTable kFighter{
              {SetY(HipsTurn, 6), SetX(Spine, -4), Set(FootR, 0.1f, 0.58f, 0.2f), Set(KneeR, 0, 1, 1),
               Set(FootAngleR, 30, 0)}},
             {"Kick1.hit", "Kick1.chamber",
-             {SetZ(Hips, 0.22f), SetX(Spine, -18), SetX(Chest, -4), Set(WristL, -0.1f, 1.42f, 0.24f),
-              Set(WristR, 0.12f, 1.38f, 0.18f), Set(FootR, 0.05f, 1.05f, 1.05f), Set(FootAngleR, -55, 0)}},
+             {SetZ(Hips, 0.26f), SetX(Spine, -18), SetX(Chest, -4), Set(WristL, -0.1f, 1.42f, 0.24f),
+              Set(WristR, 0.12f, 1.38f, 0.18f), Set(FootR, 0.05f, 1.05f, 1.09f), Set(FootAngleR, -55, 0)}},
             {"Kick1.back", "Kick1.chamber", {Set(FootR, 0.1f, 0.6f, 0.3f)}},
 
             // Kick2: the left roundhouse to the head. The hips turn over, the body leans away and
@@ -89,7 +89,7 @@ const ClipTable kFighter{
               Set(KneeL, -0.4f, 1, 0.6f), Set(FootAngleL, 40, 60), Set(FootR, 0.14f, 0.05f, -0.12f),
               Set(FootAngleR, 0, 100), Set(WristL, -0.3f, 1.2f, 0.0f)}},
             {"Kick2.hit", "Kick2.chamber",
-             {SetZ(Hips, 0.24f), Set(HipsTurn, 0, 72, -20), Set(Spine, 0, -6, -16), Set(Chest, 0, -10, -8), Set(FootL, 0.04f, 1.36f, 1.08f),
+             {SetZ(Hips, 0.32f), Set(HipsTurn, 0, 72, -20), Set(Spine, 0, -6, -16), Set(Chest, 0, -10, -8), Set(FootL, 0.0f, 1.3f, 1.18f),
               Set(KneeL, -0.3f, 1, 0.2f), Set(FootAngleL, 40, 80), Set(WristL, -0.36f, 1.0f, -0.2f),
               Set(WristR, 0.04f, 1.45f, 0.24f)}},
             {"Kick2.follow", "Kick2.hit", {Set(FootL, 0.3f, 1.2f, 0.5f)}},
@@ -102,7 +102,7 @@ const ClipTable kFighter{
               Set(FootR, 0.36f, 0.75f, 0.25f), Set(KneeR, 0.4f, 1, 0.6f), Set(FootAngleR, 40, -60),
               Set(FootAngleL, 0, -70), Set(WristR, 0.32f, 1.2f, 0.0f)}},
             {"Kick3.hit", "Kick3.chamber",
-             {Set(HipsTurn, 0, -75, 20), Set(Spine, 0, 6, 16), Set(Chest, 0, 8, 8), Set(FootR, -0.06f, 1.52f, 0.98f),
+             {Set(HipsTurn, 0, -75, 20), Set(Spine, 0, 6, 16), Set(Chest, 0, 8, 8), Set(FootR, -0.06f, 1.52f, 1.02f),
               Set(KneeR, 0.3f, 1, 0.2f), Set(FootAngleR, 40, -80), Set(WristR, 0.38f, 1.0f, -0.1f),
               Set(WristL, -0.06f, 1.45f, 0.3f)}},
             {"Kick3.follow", "Kick3.hit", {Set(FootR, -0.3f, 1.25f, 0.6f)}},
