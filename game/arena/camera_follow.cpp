@@ -8,6 +8,7 @@
 #include "engine/camera.hpp"
 #include "engine/game_object.hpp"
 #include "engine/time.hpp"
+#include "game/arena/cam_shake.hpp"
 #include "game/arena/fighter_model.hpp"
 
 namespace {
@@ -60,9 +61,32 @@ constexpr float kBodyHalfWidth = 0.35f;
 
 }  // namespace
 
-void CameraFollow::Start() { isSuccessMove = false; }
+void CameraFollow::Start() {
+  isSuccessMove = false;
+  if (engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>()) {
+    cameraRest_ = camera->transform().localPosition();
+    cameraRestEuler_ = camera->transform().localEulerAngles();
+  }
+}
+
+void CameraFollow::Dolly() {
+  engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>();
+  if (!camera || &camera->gameObject() == &gameObject()) return;
+  const glm::vec3 at = cameraRest_ + (swingCameraPosition - cameraRest_) * dollyBlend_;
+  glm::vec3 euler = cameraRestEuler_;
+  euler.x += (swingCameraPitch - cameraRestEuler_.x) * dollyBlend_;
+  camera->transform().SetLocalEulerAngles(euler);
+  // A shake running on the camera offsets it from its own rest; move that rest instead, so the
+  // shake goes on around the new place and ends there.
+  if (CamShake* shake = camera->gameObject().GetComponent<CamShake>(); shake && shake->shaking()) {
+    shake->initalLocalPos = at;
+  } else {
+    camera->transform().SetLocalPosition(at);
+  }
+}
 
 void CameraFollow::LateUpdate() {
+  if (dollyBlend_ > 0) Dolly();
   Frame();
   if (isTurning) return;
   engine::Transform* p = player.Get();
@@ -138,6 +162,10 @@ engine::Routine CameraFollow::TurnRoutine(std::function<void()> action) {
 
 void CameraFollow::OneMoreHit() {
   isSuccessMove = false;
+  if (dollyBlend_ > 0) {
+    dollyBlend_ = 0;
+    Dolly();
+  }
   transform().SetEulerAngles(glm::vec3(0.0f));
   if (engine::ParticleSystem* fx = confetti.Get()) fx->Stop();
 }
@@ -155,6 +183,7 @@ engine::Routine CameraFollow::SuccessRoutine(bool isBot, std::function<void()> a
     elapsed += engine::Time::deltaTime();
     float t = std::clamp(movementCurve.Evaluate(elapsed), 0.0f, 1.0f);
     transform().SetRotation(Nlerp(start, target, t));
+    dollyBlend_ = t;
     co_await engine::NextFrame{};
   }
   co_await engine::WaitSeconds{kConfettiDelay};

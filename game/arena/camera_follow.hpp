@@ -36,6 +36,12 @@ class CameraFollow : public Singleton<CameraFollow> {
   // lying, with `framingMargin` metres beside them, stay in the picture, and narrows again as
   // they close in, within minFieldOfView..maxFieldOfView (vertical degrees).
   float framingMargin = 0.5f;
+  // Where the camera stands under the rig (local position, and pitch in degrees) once the
+  // end-of-match swing is done; it moves there along with the swing. Higher and looking down more
+  // steeply than in the fight, so at the swing's angles the corner posts pass below the view of
+  // the fighters instead of standing in front of them.
+  glm::vec3 swingCameraPosition{0.0f, 4.0f, -6.0f};
+  float swingCameraPitch = 25.0f;
   float minFieldOfView = 40.0f;
   float maxFieldOfView = 66.0f;
 
@@ -56,6 +62,11 @@ class CameraFollow : public Singleton<CameraFollow> {
  private:
   // Eases the camera's field of view towards the one that frames both fighters.
   void Frame();
+  // Puts the camera between its fight place and its swing place, as far as the swing has come.
+  void Dolly();
+  glm::vec3 cameraRest_{0.0f};       // the camera's local position at the first frame
+  glm::vec3 cameraRestEuler_{0.0f};  // and its local angles
+  float dollyBlend_ = 0.0f;          // 0: at its fight place, 1: at its swing place
   engine::Routine TurnRoutine(std::function<void()> action);
   engine::Routine SuccessRoutine(bool isBot, std::function<void()> action);
 };

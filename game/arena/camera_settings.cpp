@@ -90,6 +90,10 @@ CameraSettings CameraSettings::Parse(const nlohmann::json& doc, std::string_view
     s.victoryYaw = content::Field<float>(*end, "victoryYaw", s.victoryYaw, file, "endOfMatch");
     s.defeatYaw = content::Field<float>(*end, "defeatYaw", s.defeatYaw, file, "endOfMatch");
     ReadCurve(*end, "movementCurve", file, "endOfMatch", s.movementCurve);
+    if (end->contains("cameraLocalPosition")) {
+      ReadVector(*end, "cameraLocalPosition", file, "endOfMatch", s.swingCameraPosition);
+    }
+    s.swingCameraPitch = content::Field<float>(*end, "cameraPitch", s.swingCameraPitch, file, "endOfMatch");
   }
   if (const nlohmann::json* camera = Section(doc, "camera", file)) {
     ReadVector(*camera, "localPosition", file, "camera", s.cameraLocalPosition);
@@ -135,6 +139,8 @@ void CameraSettings::ApplyTo(CameraFollow& follow) const {
   follow.defeatYaw = defeatYaw;
   follow.movementCurve = movementCurve;
   follow.framingMargin = framingMargin;
+  follow.swingCameraPosition = swingCameraPosition;
+  follow.swingCameraPitch = swingCameraPitch;
   follow.minFieldOfView = minFieldOfView;
   follow.maxFieldOfView = maxFieldOfView;
 }

@@ -25,6 +25,8 @@ struct CameraSettings {
   float turnSpeed = 270.0f;   // degrees per game second
   float victoryYaw = -50.0f;  // degrees, end-of-match yaw when the player won
   float defeatYaw = 30.0f;    // degrees, when the player lost
+  glm::vec3 swingCameraPosition{0.0f, 4.0f, -6.0f};  // the camera under the rig after the swing
+  float swingCameraPitch = 25.0f;                     // and its pitch, degrees
   engine::AnimationCurve movementCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
 
   // The main camera under the rig.

@@ -300,3 +300,42 @@ TEST(RingFraming, TheZoomKeepsBothFightersAndTheOneOnTheFloorInThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The camera climbs to its swing place along with the end-of-match swing, a shake that starts as
+// the swing does (the finishing blow's) ends there rather than snapping it back, and the revival
+// puts it back at its fight place.
+TEST(RingSwingCamera, MovesUpWithTheSwingShakesWhereItIsAndComesBackOnOneMoreHit) {
+  TestWorld tw;
+  GameObject* player = tw.Create("Player");
+  GameObject* bot = tw.Create("Bot");
+  bot->transform().SetPosition({1.25f, 0, 0});
+  GameObject* rig = tw.Create("CameraRig");
+  auto* follow = rig->AddComponent<CameraFollow>();
+  follow->player = &player->transform();
+  follow->enemy = &bot->transform();
+  follow->movementCurve = AnimationCurve::Linear({{0, 0}, {1, 1}});
+  GameObject* cameraObject = tw.Create("Main Camera", rig);
+  cameraObject->AddComponent<engine::Camera>();
+  cameraObject->transform().SetLocalPosition({0, 2, -7});
+  cameraObject->transform().SetLocalEulerAngles({9, 0, 0});
+  auto* shake = cameraObject->AddComponent<CamShake>();
+  shake->camShakeX = AnimationCurve::Constant({{0, 0.1f}});
+  tw.StepFrames(1);
+
+  follow->SuccessCameraMovement(true, nullptr);
+  shake->Shake(1.0f);
+  tw.StepSeconds(1.5);
+  EXPECT_FALSE(shake->shaking());
+  const glm::vec3 at = cameraObject->transform().localPosition();
+  EXPECT_NEAR(glm::distance(at, follow->swingCameraPosition), 0.0f, 1e-4f);
+  EXPECT_NEAR(cameraObject->transform().localEulerAngles().x, follow->swingCameraPitch, 1e-3f);
+
+  follow->OneMoreHit();
+  tw.StepFrames(1);
+  EXPECT_NEAR(glm::distance(cameraObject->transform().localPosition(), glm::vec3(0, 2, -7)), 0.0f, 1e-4f);
+  EXPECT_NEAR(cameraObject->transform().localEulerAngles().x, 9.0f, 1e-3f);
+}
+
+}  // namespace
