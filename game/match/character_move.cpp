@@ -259,7 +259,13 @@ void CharacterMove::HitBy(const DamageObject& d, std::optional<glm::vec3> contac
   if (defendCount >= 1) {
     ReadyAfter(kBlockRecoverSeconds);
     if (driver) driver->Defend();
-    const glm::vec3 guardAt = contact.value_or(position + kUp * 1.6f + transform().right() * 0.25f);
+    // A blocked blow meets the gloves: the spark goes between them, where the shell takes it.
+    glm::vec3 guardAt = contact.value_or(position + kUp * 1.6f + transform().right() * 0.25f);
+    if (contact && driver) {
+      const std::optional<glm::vec3> left = driver->StrikePoint("Glove.L");
+      const std::optional<glm::vec3> right = driver->StrikePoint("Glove.R");
+      if (left && right) guardAt = 0.5f * (*left + *right);
+    }
     ShowEffect(defendFX, guardAt);
     if (d.backForce > 0) AddForce(d.backForce, away);
     PlayAt("DefendHit", position + kUp);

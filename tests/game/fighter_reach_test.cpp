@@ -114,6 +114,10 @@ class FighterReach : public ::testing::Test {
       strike = FighterModel::BoneOf(player.model->transform(), striker)
                    ->TransformPoint(FighterModel::StrikeOffset(striker));
       gap = BodyDistance(bot.model->transform(), *strike);
+      guard = glm::vec3(0.0f);
+      for (int g : {FighterModel::GloveL, FighterModel::GloveR}) {
+        guard += 0.5f * FighterModel::BoneOf(bot.model->transform(), g)->TransformPoint(FighterModel::StrikeOffset(g));
+      }
     });
     // Idles out of step, as in the ring.
     tw.StepSeconds(1.2);
@@ -158,6 +162,7 @@ class FighterReach : public ::testing::Test {
   std::optional<BlowTaken> blow;
   std::optional<vec3> strike;  // the striking bone's point at the impact
   float gap = 0;                // its distance to the bot's body
+  vec3 guard{0.0f};             // the middle of the bot's gloves then
   engine::ScopedConnection connection;
 };
 
@@ -204,6 +209,33 @@ TEST_F(FighterReach, EveryMoveMeetsTheBodyOrGuardAtEveryApproachDistanceAndTheSp
       bot.root->transform().SetPosition({0.5f * distance, 0, 0});
       tw.StepSeconds(1.2);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A blocked punch meets the guard: its spark sits between the blocker's gloves, and the glove that
+// threw it is right there, not in the air in front of them nor past them in the face.
+TEST_F(FighterReach, ABlockedPunchMeetsTheGuardAndItsSparkIsOnTheGloves) {
+  for (const Case& c : kCases) {
+    if (c.kind != Hit::Punch || c.onTheFloor) continue;
+    SCOPED_TRACE(c.move);
+    for (Fighter* f : {&player, &bot}) f->driver->SetIdle();
+    tw.StepSeconds(0.8);
+    Place(1.25f);
+    bot.move->defendCount = 1;
+    ASSERT_TRUE(Land(c.kind, c.chainIndex));
+    ASSERT_EQ(blow->outcome, BlowTaken::Outcome::Blocked);
+    ASSERT_TRUE(strike.has_value());
+    // The push-back takes its first frame's step (backForce x 8/5 x 1/60 s) within the blow,
+    // before the report.
+    const float pushed = player.move->lastAttack->backForce * 1.6f / 60.0f;
+    EXPECT_LT(glm::distance(blow->where, guard), pushed + 0.01f);
+    EXPECT_LT(glm::distance(*strike, guard), 0.2f) << "the blocked glove is " << glm::distance(*strike, guard)
+                                                  << " from the guard";
+    tw.StepSeconds(1.2);
   }
 }
 
