@@ -72,7 +72,16 @@ void CameraFollow::Start() {
 void CameraFollow::Dolly() {
   engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>();
   if (!camera || &camera->gameObject() == &gameObject()) return;
-  const glm::vec3 at = cameraRest_ + (swingCameraPosition - cameraRest_) * dollyBlend_;
+  glm::vec3 at = cameraRest_ + (swingCameraPosition - cameraRest_) * dollyBlend_;
+  // The rig centres on the player after the swing; the camera slides sideways to halfway towards
+  // the other fighter, so the winner and the loser share the picture.
+  const engine::Transform* p = player.Get();
+  const engine::Transform* e = enemy.Get();
+  if (p && e) {
+    const float across = transform().InverseTransformPoint(Footprint(*e)).x -
+                         transform().InverseTransformPoint(Footprint(*p)).x;
+    at.x += 0.5f * across * dollyBlend_;
+  }
   glm::vec3 euler = cameraRestEuler_;
   euler.x += (swingCameraPitch - cameraRestEuler_.x) * dollyBlend_;
   camera->transform().SetLocalEulerAngles(euler);

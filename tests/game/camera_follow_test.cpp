@@ -3,6 +3,7 @@
 // always leaves the camera at rest, and the authored camera content reads cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -303,7 +304,8 @@ TEST(RingFraming, TheZoomKeepsBothFightersAndTheOneOnTheFloorInThePicture) {
 
 namespace {
 
-// The camera climbs to its swing place along with the end-of-match swing, a shake that starts as
+// The camera climbs to its swing place along with the end-of-match swing, sliding across to frame
+// the other fighter too, a shake that starts as
 // the swing does (the finishing blow's) ends there rather than snapping it back, and the revival
 // puts it back at its fight place.
 TEST(RingSwingCamera, MovesUpWithTheSwingShakesWhereItIsAndComesBackOnOneMoreHit) {
@@ -328,8 +330,13 @@ TEST(RingSwingCamera, MovesUpWithTheSwingShakesWhereItIsAndComesBackOnOneMoreHit
   shake->Shake(1.0f);
   tw.StepSeconds(1.5);
   EXPECT_FALSE(shake->shaking());
+  // Slid sideways halfway towards the bot, so both share the picture.
+  const engine::Transform& r = rig->transform();
+  const float across = r.InverseTransformPoint(bot->transform().position()).x -
+                       r.InverseTransformPoint(player->transform().position()).x;
   const glm::vec3 at = cameraObject->transform().localPosition();
-  EXPECT_NEAR(glm::distance(at, follow->swingCameraPosition), 0.0f, 1e-4f);
+  EXPECT_GT(std::abs(across), 0.5f);
+  EXPECT_NEAR(glm::distance(at, follow->swingCameraPosition + glm::vec3(0.5f * across, 0, 0)), 0.0f, 1e-3f);
   EXPECT_NEAR(cameraObject->transform().localEulerAngles().x, follow->swingCameraPitch, 1e-3f);
 
   follow->OneMoreHit();
