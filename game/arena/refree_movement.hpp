@@ -23,7 +23,9 @@ class RefreeMovement : public engine::Component {
   engine::Ref<engine::Animator> animator;
   glm::vec3 desiredPosition{0.0f};  // world units; recomputed every frame
   glm::vec3 offset{0.0f};           // world units added to the desired spot; rests only with y, z 0
-  float distance = 0.3f;            // world units: the dead zone around the desired spot
+  // World units: the dead zone around the desired spot. Wide enough that the half metre a walk-up
+  // moves the sum of the shadows does not send him across behind the blows of every combo.
+  float distance = 0.9f;
   engine::Ref<engine::GameObject> mesh;  // the visible model
 
   static constexpr float kYaw = -140.0f;        // degrees the referee always faces
