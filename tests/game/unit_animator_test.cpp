@@ -269,3 +269,26 @@ TEST_F(UnitAnimatorTest, WithoutAFighterTheEventsThatNeedOneDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recoil fits where the blow landed: the head snaps back from a blow at head height and the
+// body folds over one to the body, measured from the fighter's own floor (a jump lifts it).
+TEST_F(UnitAnimatorTest, AHitRecoilsWhereTheBlowLanded) {
+  struct Case {
+    float rootHeight, contactHeight;
+    const char* expected;
+  };
+  const Case cases[] = {{0, 1.55f, "Hit1"}, {0, 1.1f, "Hit2"}, {0.4f, 1.55f, "Hit2"}, {0.4f, 1.9f, "Hit1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.expected) + " at " + std::to_string(c.contactHeight));
+    Model m = Make("Bot", 0.6f, 270, true);
+    tw.StepFrames(1);
+    m.root->transform().SetPosition({0.6f, c.rootHeight, 0});
+    m.driver->Hit(c.contactHeight);
+    EXPECT_TRUE(m.animator->GetBool(c.expected));
+    EXPECT_FALSE(m.animator->GetBool(std::string_view(c.expected) == "Hit1" ? "Hit2" : "Hit1"));
+  }
+}
+
+}  // namespace
