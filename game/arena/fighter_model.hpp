@@ -1,5 +1,6 @@
 // FighterModel: builds the humanoid that stands for every person in the arena — the fighters, the
-// referee, the crowd — out of primitive shapes, and puts an Animator with its controller on it.
+// referee, the crowd — out of round primitive shapes (scaled spheres and capsules, each saying
+// what surface it is: skin, cloth, glossy leather), and puts an Animator with its controller on it.
 // The scene builder calls Build once per look holder (each fighter has one holder per look, with
 // the fighter's UnitAnimator on it, which finds the Animator among its children) and for the
 // referee and the spectators with their own controllers.
