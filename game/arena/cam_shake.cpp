@@ -4,21 +4,26 @@
 #include "engine/time.hpp"
 #include "engine/transform.hpp"
 
-void CamShake::Shake(float intensity) {
+void CamShake::Shake(float intensity) { Start(intensity, true); }
+
+void CamShake::HeavyShake(float intensity) { Start(intensity, false); }
+
+void CamShake::Start(float intensity, bool draw) {
   if (running_.running()) {
     // Capturing the rest position mid-shake would make the offset of this frame permanent.
     running_.Stop();
     transform().SetLocalPosition(initalLocalPos);
   }
-  running_ = StartRoutine(ShakeRoutine(intensity));
+  running_ = StartRoutine(ShakeRoutine(intensity, draw));
 }
 
-engine::Routine CamShake::ShakeRoutine(float intensity) {
+engine::Routine CamShake::ShakeRoutine(float intensity, bool draw) {
   initalLocalPos = transform().localPosition();
   // Drawn on every shake, randomize or not, so a seeded match draws the same numbers either way.
-  glm::vec3 signs;
-  for (int axis = 0; axis < 3; ++axis) signs[axis] = engine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
-  if (!randomize) signs = glm::vec3(1.0f);
+  if (draw) {
+    for (int axis = 0; axis < 3; ++axis) signs_[axis] = engine::Random::Range(0, 2) == 0 ? -1.0f : 1.0f;
+  }
+  const glm::vec3 signs = randomize ? signs_ : glm::vec3(1.0f);
   const float scale = intensity * multiplier;
   float t = 0;
   while (t < time) {

@@ -23,11 +23,17 @@ class CamShake : public engine::Component {
   // Starts one shake of strength `intensity` (1 is the curves as drawn). A shake started while
   // another runs first puts the camera back at rest, so shakes never drift it.
   void Shake(float intensity);
+  // A shake of the blow that lands a knock-down or a finisher. Its signs come from the shake that
+  // the move's own clip started a moment before (or none), not from a new draw, so a seeded
+  // match draws the same numbers with it as without it.
+  void HeavyShake(float intensity);
   // True while a shake moves the camera.
   bool shaking() const { return running_.running(); }
 
  private:
-  engine::Routine ShakeRoutine(float intensity);
+  void Start(float intensity, bool draw);
+  engine::Routine ShakeRoutine(float intensity, bool draw);
 
   engine::RoutineHandle running_;
+  glm::vec3 signs_{1.0f};  // the last shake's signs
 };

@@ -5,7 +5,11 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/camera.hpp"
+#include "engine/game_object.hpp"
 #include "engine/time.hpp"
+#include "game/arena/cam_shake.hpp"
+#include "game/arena/fighter_model.hpp"
 
 namespace {
 
@@ -27,27 +31,113 @@ glm::quat Nlerp(glm::quat a, glm::quat b, float t) {
   return glm::normalize(a * (1.0f - t) + b * t);
 }
 
+// Where a fighter is for the framing: its root, or, when it lies on the canvas, the middle of its
+// body from the root to the head, which lies a metre behind the root; a standing fighter's head is
+// over its root, so standing it is the root all the same. Looked up through the holder of the
+// look on show; a fighter without a model is its root.
+const engine::Transform* HeadOf(const engine::Transform& fighter) {
+  for (const engine::Transform* holder : fighter.children()) {
+    if (!holder->gameObject().activeSelf()) continue;
+    engine::Transform* model = holder->Find("Model");
+    if (engine::Transform* head = model ? FighterModel::BoneOf(*model, FighterModel::Head) : nullptr) return head;
+  }
+  return nullptr;
+}
+
+glm::vec3 Footprint(const engine::Transform& fighter) {
+  const glm::vec3 root = fighter.position();
+  const engine::Transform* head = HeadOf(fighter);
+  if (!head) return root;
+  const glm::vec3 h = head->position();
+  return {0.5f * (root.x + h.x), root.y, 0.5f * (root.z + h.z)};
+}
+
+// Rates (per game second) at which the zoom widens and narrows: out fast enough to keep a flying
+// fighter in the picture, in slowly enough not to pump.
+constexpr float kZoomOutRate = 6.0f;
+constexpr float kZoomInRate = 1.2f;
+// Half the width of a fighter's body seen from the side, metres, beyond its root or head.
+constexpr float kBodyHalfWidth = 0.35f;
+
 }  // namespace
 
-void CameraFollow::Start() { isSuccessMove = false; }
+void CameraFollow::Start() {
+  isSuccessMove = false;
+  if (engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>()) {
+    cameraRest_ = camera->transform().localPosition();
+    cameraRestEuler_ = camera->transform().localEulerAngles();
+  }
+}
+
+void CameraFollow::Dolly() {
+  engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>();
+  if (!camera || &camera->gameObject() == &gameObject()) return;
+  glm::vec3 at = cameraRest_ + (swingCameraPosition - cameraRest_) * dollyBlend_;
+  // The rig centres on the player after the swing; the camera slides sideways to halfway towards
+  // the other fighter, so the winner and the loser share the picture.
+  const engine::Transform* p = player.Get();
+  const engine::Transform* e = enemy.Get();
+  if (p && e) {
+    const float across = transform().InverseTransformPoint(Footprint(*e)).x -
+                         transform().InverseTransformPoint(Footprint(*p)).x;
+    at.x += 0.5f * across * dollyBlend_;
+  }
+  glm::vec3 euler = cameraRestEuler_;
+  euler.x += (swingCameraPitch - cameraRestEuler_.x) * dollyBlend_;
+  camera->transform().SetLocalEulerAngles(euler);
+  // A shake running on the camera offsets it from its own rest; move that rest instead, so the
+  // shake goes on around the new place and ends there.
+  if (CamShake* shake = camera->gameObject().GetComponent<CamShake>(); shake && shake->shaking()) {
+    shake->initalLocalPos = at;
+  } else {
+    camera->transform().SetLocalPosition(at);
+  }
+}
 
 void CameraFollow::LateUpdate() {
+  if (dollyBlend_ > 0) Dolly();
+  Frame();
   if (isTurning) return;
   engine::Transform* p = player.Get();
   engine::Transform* e = enemy.Get();
   glm::vec3 target;
   if (isSuccessMove) {
     if (!p) return;
-    target = p->position();
+    target = Footprint(*p);
   } else {
     if (!p || !e) return;
-    target = (p->position() + e->position()) * 0.5f;
+    target = (Footprint(*p) + Footprint(*e)) * 0.5f;
   }
   float k = std::clamp(damp * engine::Time::deltaTime(), 0.0f, 1.0f);
   glm::vec3 pos = transform().position();
   pos.x += (target.x - pos.x) * k;
   pos.z += (target.z - pos.z) * k;
   transform().SetPosition(pos);
+}
+
+void CameraFollow::Frame() {
+  engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>();
+  if (!camera) return;
+  const engine::Transform& view = camera->transform();
+  const float aspect = camera->aspect() > 0 ? camera->aspect() : 1.0f;
+  // The widest tangent of the horizontal half angle any fighter's root or head needs.
+  float need = 0.0f;
+  for (const engine::Ref<engine::Transform>* fighter : {&player, &enemy}) {
+    const engine::Transform* f = fighter->Get();
+    if (!f) continue;
+    const engine::Transform* head = HeadOf(*f);
+    for (const glm::vec3 point : {f->position(), head ? head->position() : f->position()}) {
+      const glm::vec3 q = view.InverseTransformPoint(point);
+      if (q.z < 0.5f) continue;
+      need = std::max(need, (std::abs(q.x) + kBodyHalfWidth + framingMargin) / q.z);
+    }
+  }
+  if (need <= 0) return;
+  const float wanted =
+      std::clamp(glm::degrees(2.0f * std::atan(need / aspect)), minFieldOfView, maxFieldOfView);
+  const float rate = wanted > camera->fieldOfView ? kZoomOutRate : kZoomInRate;
+  const float k = std::clamp(rate * engine::Time::deltaTime(), 0.0f, 1.0f);
+  camera->fieldOfView += (wanted - camera->fieldOfView) * k;
 }
 
 void CameraFollow::Turn(std::function<void()> action) { StartRoutine(TurnRoutine(std::move(action))); }
@@ -81,6 +171,10 @@ engine::Routine CameraFollow::TurnRoutine(std::function<void()> action) {
 
 void CameraFollow::OneMoreHit() {
   isSuccessMove = false;
+  if (dollyBlend_ > 0) {
+    dollyBlend_ = 0;
+    Dolly();
+  }
   transform().SetEulerAngles(glm::vec3(0.0f));
   if (engine::ParticleSystem* fx = confetti.Get()) fx->Stop();
 }
@@ -98,6 +192,7 @@ engine::Routine CameraFollow::SuccessRoutine(bool isBot, std::function<void()> a
     elapsed += engine::Time::deltaTime();
     float t = std::clamp(movementCurve.Evaluate(elapsed), 0.0f, 1.0f);
     transform().SetRotation(Nlerp(start, target, t));
+    dollyBlend_ = t;
     co_await engine::NextFrame{};
   }
   co_await engine::WaitSeconds{kConfettiDelay};

@@ -1,6 +1,7 @@
 // CameraFollow: the ring camera rig. The rig's position is the point the view centres on and its
 // rotation the viewing direction; the main camera hangs below it as a child. Each frame the rig
-// drifts towards the midpoint of the two fighters (the player alone once the match has ended).
+// drifts towards the midpoint of the two fighters (the player alone once the match has ended);
+// a fighter lying on the canvas counts from its root to its head, so the fallen body stays in view.
 // The duels call Turn at a change of turn when camera rotation is on, a dying fighter calls
 // SuccessCameraMovement, and the one-more-hit revival calls OneMoreHit. Reached through
 // Singleton<CameraFollow>::Instance(); the scene builder wires the fields.
@@ -31,6 +32,18 @@ class CameraFollow : public Singleton<CameraFollow> {
   float turnSpeed = 270.0f;    // degrees per game second while spinning
   float victoryYaw = -50.0f;   // absolute yaw, degrees, the swing ends at when the bot died
   float defeatYaw = 30.0f;     // absolute yaw, degrees, when the player died
+  // The framing zoom: the main camera's field of view widens so that both fighters, standing or
+  // lying, with `framingMargin` metres beside them, stay in the picture, and narrows again as
+  // they close in, within minFieldOfView..maxFieldOfView (vertical degrees).
+  float framingMargin = 0.5f;
+  // Where the camera stands under the rig (local position, and pitch in degrees) once the
+  // end-of-match swing is done; it moves there along with the swing. Higher and looking down more
+  // steeply than in the fight, so at the swing's angles the corner posts pass below the view of
+  // the fighters instead of standing in front of them.
+  glm::vec3 swingCameraPosition{0.0f, 4.0f, -6.0f};
+  float swingCameraPitch = 25.0f;
+  float minFieldOfView = 40.0f;
+  float maxFieldOfView = 66.0f;
 
   // Clears the end-of-match state for the new scene load.
   void Start() override;
@@ -47,6 +60,13 @@ class CameraFollow : public Singleton<CameraFollow> {
   void SuccessCameraMovement(bool isBot, std::function<void()> action);
 
  private:
+  // Eases the camera's field of view towards the one that frames both fighters.
+  void Frame();
+  // Puts the camera between its fight place and its swing place, as far as the swing has come.
+  void Dolly();
+  glm::vec3 cameraRest_{0.0f};       // the camera's local position at the first frame
+  glm::vec3 cameraRestEuler_{0.0f};  // and its local angles
+  float dollyBlend_ = 0.0f;          // 0: at its fight place, 1: at its swing place
   engine::Routine TurnRoutine(std::function<void()> action);
   engine::Routine SuccessRoutine(bool isBot, std::function<void()> action);
 };

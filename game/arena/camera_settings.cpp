@@ -90,11 +90,30 @@ CameraSettings CameraSettings::Parse(const nlohmann::json& doc, std::string_view
     s.victoryYaw = content::Field<float>(*end, "victoryYaw", s.victoryYaw, file, "endOfMatch");
     s.defeatYaw = content::Field<float>(*end, "defeatYaw", s.defeatYaw, file, "endOfMatch");
     ReadCurve(*end, "movementCurve", file, "endOfMatch", s.movementCurve);
+    if (end->contains("cameraLocalPosition")) {
+      ReadVector(*end, "cameraLocalPosition", file, "endOfMatch", s.swingCameraPosition);
+    }
+    s.swingCameraPitch = content::Field<float>(*end, "cameraPitch", s.swingCameraPitch, file, "endOfMatch");
   }
   if (const nlohmann::json* camera = Section(doc, "camera", file)) {
     ReadVector(*camera, "localPosition", file, "camera", s.cameraLocalPosition);
     ReadVector(*camera, "localEuler", file, "camera", s.cameraLocalEuler);
     if (camera->contains("fieldOfView")) ReadPositive(*camera, "fieldOfView", file, "camera", s.fieldOfView);
+  }
+  if (doc.contains("framing")) {
+    if (const nlohmann::json* framing = Section(doc, "framing", file)) {
+      s.framingMargin = content::Field<float>(*framing, "margin", s.framingMargin, file, "framing");
+      if (framing->contains("minFieldOfView")) {
+        ReadPositive(*framing, "minFieldOfView", file, "framing", s.minFieldOfView);
+      }
+      if (framing->contains("maxFieldOfView")) {
+        ReadPositive(*framing, "maxFieldOfView", file, "framing", s.maxFieldOfView);
+      }
+      if (s.maxFieldOfView < s.minFieldOfView) {
+        content::Error(file, "framing.maxFieldOfView", "is below minFieldOfView");
+        s.maxFieldOfView = s.minFieldOfView;
+      }
+    }
   }
   if (const nlohmann::json* shake = Section(doc, "shake", file)) {
     ReadCurve(*shake, "x", file, "shake", s.camShakeX);
@@ -119,6 +138,11 @@ void CameraSettings::ApplyTo(CameraFollow& follow) const {
   follow.victoryYaw = victoryYaw;
   follow.defeatYaw = defeatYaw;
   follow.movementCurve = movementCurve;
+  follow.framingMargin = framingMargin;
+  follow.swingCameraPosition = swingCameraPosition;
+  follow.swingCameraPitch = swingCameraPitch;
+  follow.minFieldOfView = minFieldOfView;
+  follow.maxFieldOfView = maxFieldOfView;
 }
 
 void CameraSettings::ApplyTo(CamShake& shake) const {

@@ -25,12 +25,19 @@ struct CameraSettings {
   float turnSpeed = 270.0f;   // degrees per game second
   float victoryYaw = -50.0f;  // degrees, end-of-match yaw when the player won
   float defeatYaw = 30.0f;    // degrees, when the player lost
+  glm::vec3 swingCameraPosition{0.0f, 4.0f, -6.0f};  // the camera under the rig after the swing
+  float swingCameraPitch = 25.0f;                     // and its pitch, degrees
   engine::AnimationCurve movementCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
 
   // The main camera under the rig.
   glm::vec3 cameraLocalPosition{0.0f, 2.6f, -6.5f};  // world units from the rig
   glm::vec3 cameraLocalEuler{12.0f, 0.0f, 0.0f};     // degrees; pitch looks down at the ring
   float fieldOfView = 50.0f;                         // vertical, degrees
+  // The framing zoom (see CameraFollow): metres of canvas kept beyond the outermost fighter on
+  // each side, and the narrowest and widest vertical field of view it may choose.
+  float framingMargin = 0.5f;
+  float minFieldOfView = 40.0f;
+  float maxFieldOfView = 66.0f;
 
   // Shake.
   engine::AnimationCurve camShakeX, camShakeY, camShakeZ;  // world units over t in [0, shakeTime)

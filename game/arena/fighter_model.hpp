@@ -1,5 +1,6 @@
 // FighterModel: builds the humanoid that stands for every person in the arena — the fighters, the
-// referee, the crowd — out of primitive shapes, and puts an Animator with its controller on it.
+// referee, the crowd — out of round primitive shapes (scaled spheres and capsules, each saying
+// what surface it is: skin, cloth, glossy leather), and puts an Animator with its controller on it.
 // The scene builder calls Build once per look holder (each fighter has one holder per look, with
 // the fighter's UnitAnimator on it, which finds the Animator among its children) and for the
 // referee and the spectators with their own controllers.
@@ -23,6 +24,7 @@
 namespace engine {
 class AnimatorController;
 class GameObject;
+class Transform;
 class World;
 }  // namespace engine
 
@@ -62,6 +64,14 @@ class FighterModel {
   static const std::array<BoneInfo, kBoneCount>& Skeleton();
   // The path clips key the bone by, from the model root: "Hips/Spine/Chest/Shoulder.R/UpperArm.R".
   static std::string BonePath(int bone);
+
+  // The bone named `name` ("Glove.R"), or -1.
+  static int FindBone(std::string_view name);
+  // The bone `bone` of the model built at `model`, or null.
+  static engine::Transform* BoneOf(engine::Transform& model, int bone);
+  // The point of `bone` that lands a blow, in the bone's own frame: the knuckle end of a glove,
+  // the ball of a shoe; the bone's origin for the others.
+  static glm::vec3 StrikeOffset(int bone);
 
   // Builds the model for `look` under `parent` (null: a scene root) with the fighter controller
   // and answers the model root, which carries the Animator.

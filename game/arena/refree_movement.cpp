@@ -30,6 +30,12 @@ void RefreeMovement::Update() {
       self.Translate({-step, 0.0f, 0.0f}, engine::Space::Self);
       if (anim) anim->SetBool("Left", true);
     }
+    // His right axis is turned 40 degrees off the ring's length, so each step also carries him
+    // towards or away from the fighters' line; he keeps to his own line upstage of it instead,
+    // and only the sideways part of the step remains.
+    glm::vec3 stepped = self.position();
+    stepped.z = pos.z;
+    self.SetPosition(stepped);
   } else if (anim) {
     anim->SetBool("Right", false);
     anim->SetBool("Left", false);

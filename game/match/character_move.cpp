@@ -12,6 +12,7 @@
 #include "engine/time.hpp"
 #include "engine/transform.hpp"
 #include "game/arena/audio_player.hpp"
+#include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/arena/object_pooler.hpp"
 #include "game/arena/simple_blob_shadow.hpp"
@@ -50,6 +51,12 @@ void ShowEffect(const std::string& name, glm::vec3 worldPosition) {
 void PlayAt(const std::string& name, glm::vec3 worldPosition) {
   if (name.empty()) return;
   if (AudioPlayer* player = AudioPlayer::Instance()) player->playSFXAtPosition(name, worldPosition);
+}
+
+// A heavy blow that lands shakes the main camera, when it has the shake.
+void HeavyShake() {
+  engine::Camera* camera = engine::Camera::main();
+  if (CamShake* shake = camera ? camera->GetComponent<CamShake>() : nullptr) shake->HeavyShake(CharacterMove::kHeavyShake);
 }
 
 // The match's status gate: fighters act only while an attack is under way.
@@ -216,6 +223,7 @@ void CharacterMove::DoAction(Hit action, std::function<void()> attackDone, std::
 void CharacterMove::DoAttack(const DamageObject& move, Hit kind, std::function<void()> attackDone,
                              std::function<void()> comboDone) {
   if (UnitAnimator* driver = animator.Get()) driver->SetTrigger(move.animTrigger);
+  if (!move.striker.empty()) StepIntoReach();
   lastAttack = move;
   lastAttackAction = kind;
   const bool more = index < int(punches.size()) - 1 && index < maxPunchCount - 1;
@@ -224,21 +232,42 @@ void CharacterMove::DoAttack(const DamageObject& move, Hit kind, std::function<v
 
 void CharacterMove::DamageOther() {
   if (!lastAttack) return;
-  if (CharacterMove* other = otherPuncher.Get()) other->HitBy(*lastAttack);
+  CharacterMove* other = otherPuncher.Get();
+  if (!other) return;
+  UnitAnimator* driver = animator.Get();
+  std::optional<glm::vec3> contact;
+  if (driver && !lastAttack->striker.empty()) contact = driver->StrikePoint(lastAttack->striker);
+  other->HitBy(*lastAttack, contact);
 }
 
-void CharacterMove::HitBy(const DamageObject& d) {
+void CharacterMove::HitBy(const DamageObject& d) { HitBy(d, std::nullopt); }
+
+void CharacterMove::HitBy(const DamageObject& d, std::optional<glm::vec3> contact) {
   MatchContext& services = MatchContext::Current();
   UnitAnimator* driver = animator.Get();
   HealthBar* bar = healthBar.Get();
   const glm::vec3 position = transform().position();
   readyForAttack = false;
+  // The push goes the way the blow travelled: away from the attacker, along the floor.
+  glm::vec3 away = -lookAtDir;
+  if (CharacterMove* attacker = otherPuncher.Get(); attacker && contact) {
+    glm::vec3 along = position - attacker->transform().position();
+    along.y = 0;
+    if (glm::length(along) > 1e-3f) away = glm::normalize(along);
+  }
 
   if (defendCount >= 1) {
     ReadyAfter(kBlockRecoverSeconds);
     if (driver) driver->Defend();
-    ShowEffect(defendFX, position + kUp * 1.6f + transform().right() * 0.25f);
-    if (d.backForce > 0) AddForce(d.backForce, -lookAtDir);
+    // A blocked blow meets the gloves: the spark goes between them, where the shell takes it.
+    glm::vec3 guardAt = contact.value_or(position + kUp * 1.6f + transform().right() * 0.25f);
+    if (contact && driver) {
+      const std::optional<glm::vec3> left = driver->StrikePoint("Glove.L");
+      const std::optional<glm::vec3> right = driver->StrikePoint("Glove.R");
+      if (left && right) guardAt = 0.5f * (*left + *right);
+    }
+    ShowEffect(defendFX, guardAt);
+    if (d.backForce > 0) AddForce(d.backForce, away);
     PlayAt("DefendHit", position + kUp);
     --defendCount;
     bool died = false;
@@ -250,12 +279,11 @@ void CharacterMove::HitBy(const DamageObject& d) {
         died = true;
       }
     }
-    Report(died ? BlowTaken::Outcome::Death : BlowTaken::Outcome::Blocked, 0.0f,
-           position + kUp * 1.6f + transform().right() * 0.25f, d);
+    Report(died ? BlowTaken::Outcome::Death : BlowTaken::Outcome::Blocked, 0.0f, guardAt, d);
     return;
   }
 
-  const glm::vec3 effectAt = position + kUp * (knockDown ? 1.0f : 1.8f);
+  const glm::vec3 effectAt = contact.value_or(position + kUp * (knockDown ? 1.0f : 1.8f));
   ShowEffect(d.hitFx, effectAt);
   float damage = 0.0f;
   if (bar) {
@@ -266,6 +294,7 @@ void CharacterMove::HitBy(const DamageObject& d) {
     damage = d.damage * attackerPower * (services.PowerPercente() / float(landing));
     bar->ChangeHealth(-damage, false);
     if (bar->value <= 0) {
+      HeavyShake();
       Die(OpponentDance());
       Report(BlowTaken::Outcome::Death, damage, effectAt, d);
       return;
@@ -301,12 +330,20 @@ void CharacterMove::HitBy(const DamageObject& d) {
     if (d.slowMotionEffect) {
       if (SlowMotionDelay* slow = slowMotionDelay.Get()) slow->StartSlowMotionDelay(kSlowMotionSeconds);
     }
+    HeavyShake();
     Report(BlowTaken::Outcome::KnockDown, damage, effectAt, d);
     return;
   }
 
-  if (!knockDown && driver) driver->Hit();
-  if (d.backForce > 0) AddForce(d.backForce, -lookAtDir);
+  if (d.slowMotionEffect) HeavyShake();
+  if (!knockDown && driver) {
+    if (contact) {
+      driver->Hit(contact->y);
+    } else {
+      driver->Hit();
+    }
+  }
+  if (d.backForce > 0) AddForce(d.backForce, away);
   ReadyAfter(kHitRecoverSeconds);
   PlayAt(d.soundFx, position + kUp);
   PlayAt("PlayerHit", position + kUp);
@@ -376,6 +413,35 @@ void CharacterMove::MoveToStart(std::function<void()> done) {
 void CharacterMove::AddForce(float force, glm::vec3 direction) {
   if (!isActiveAndEnabled()) return;
   StartRoutine(AddForceRoutine(force, direction));
+}
+
+void CharacterMove::StepIntoReach() {
+  CharacterMove* other = otherPuncher.Get();
+  if (!other || !isActiveAndEnabled()) return;
+  glm::vec3 toOther = other->transform().position() - transform().position();
+  toOther.y = 0;
+  const float d = glm::length(toOther);
+  if (d < 1e-3f) return;
+  const float step = std::clamp(d - kStrikeDistance, -kMaxReachStep, kMaxReachStep);
+  if (std::abs(step) < 0.005f) return;
+  StartRoutine(ReachStepRoutine(toOther / d * step));
+}
+
+engine::Routine CharacterMove::ReachStepRoutine(glm::vec3 step) {
+  // Eased in and out, so the step reads as footwork rather than a slide; after the blow the
+  // fighter steps back to where it stood, so where the fighters stand between moves (and with it
+  // every walk the duel makes) stays what the approach made it.
+  auto ease = [](float x) { return x * x * (3.0f - 2.0f * x); };
+  for (const float direction : {1.0f, -1.0f}) {
+    float t = 0.0f;
+    while (t < 1.0f) {
+      const float next = std::min(1.0f, t + engine::Time::deltaTime() / kReachStepSeconds);
+      transform().SetPosition(transform().position() + direction * step * (ease(next) - ease(t)));
+      t = next;
+      co_await engine::NextFrame{};
+    }
+    if (direction > 0) co_await engine::WaitSeconds{kReachHoldSeconds};
+  }
 }
 
 engine::Routine CharacterMove::AddForceRoutine(float force, glm::vec3 direction) {

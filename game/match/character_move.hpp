@@ -84,6 +84,16 @@ class CharacterMove : public engine::Component {
   static constexpr float kMinAttackDistance = 0.9f;
   static constexpr float kMaxAttackDistance = 1.5f;
   static constexpr int kMaxApproaches = 4;
+  // The moves are drawn for this distance between the fighters; a move starting nearer or farther
+  // (an approach ends within 0.1 of 1.25) takes up the difference with a small step during its
+  // wind-up, at most kMaxReachStep, so the glove or shoe meets the body, not the air before it,
+  // and steps back once the blow has landed.
+  static constexpr float kStrikeDistance = 1.25f;
+  static constexpr float kMaxReachStep = 0.3f;
+  static constexpr float kReachStepSeconds = 0.15f;
+  static constexpr float kReachHoldSeconds = 0.3f;  // past the latest impact of any move
+  // Camera shake of a heavy blow that lands: a knock-down, or a finisher.
+  static constexpr float kHeavyShake = 1.2f;
 
   void Start() override;
 
@@ -97,6 +107,10 @@ class CharacterMove : public engine::Component {
   void DamageOther();
   // Takes the move `d` of the opponent: block, hit, knock-down or death.
   void HitBy(const DamageObject& d);
+  // The same, the blow landing at world point `contact` (the striking glove or shoe): the spark
+  // shows there, the fighter is pushed away from the attacker and recoils where it was struck.
+  // Without a contact point the effect shows at a fixed height over the fighter.
+  void HitBy(const DamageObject& d, std::optional<glm::vec3> contact);
   // Sets the bar's maximum and current health to `value` (health points), filled at once.
   void SetHealth(float value);
   // Walks back to startPoint (getting up first when on the floor), then calls `done`.
@@ -129,5 +143,9 @@ class CharacterMove : public engine::Component {
   // The opponent's victory dance, handed to Die.
   std::function<void()> OpponentDance();
   engine::Routine AddForceRoutine(float force, glm::vec3 direction);
+  // Steps towards (or back from) the opponent to kStrikeDistance, for a move that names its
+  // striking bone.
+  void StepIntoReach();
+  engine::Routine ReachStepRoutine(glm::vec3 step);
   void Report(BlowTaken::Outcome outcome, float damage, glm::vec3 where, const DamageObject& d);
 };

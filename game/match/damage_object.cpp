@@ -19,6 +19,8 @@ DamageObject DamageObject::FromJson(const nlohmann::json& json, std::string_view
   d.slowMotionEffect = content::Field<bool>(json, "slowMotionEffect", d.slowMotionEffect, file, where);
   d.hitFx = content::Field<std::string>(json, "hitFx", d.hitFx, file, where);
   d.soundFx = content::Field<std::string>(json, "soundFx", d.soundFx, file, where);
+  // Optional: moves written before the sparks sat on the glove have none.
+  if (json.contains("striker")) d.striker = content::Field<std::string>(json, "striker", d.striker, file, where);
 
   const std::string at(where);
   if (d.animTrigger.empty()) content::Error(file, at + ".animTrigger", "is missing; the move would never play");

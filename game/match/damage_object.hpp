@@ -1,6 +1,7 @@
 // DamageObject: one concrete move of a fighter — the animation trigger that plays it, its damage,
 // how long the duel waits before asking for the next move, the push-back and knock-down forces,
-// whether it is a finisher, and the names of its pooled hit effect and hit sound. CharacterMove
+// whether it is a finisher, the names of its pooled hit effect and hit sound, and the bone that
+// lands it (where the spark goes). CharacterMove
 // keeps its punch and kick chains, jump kick and ground moves as these records, read from the
 // fighters' move content through FromJson.
 #pragma once
@@ -19,6 +20,8 @@ struct DamageObject {
   bool slowMotionEffect = false;  // a finisher: slow motion on knock-down, may leave the foe down
   std::string hitFx;              // pooled hit effect
   std::string soundFx;            // hit sound
+  std::string striker;            // the bone that lands the blow ("Glove.R", "Foot.L"); empty:
+                                  // the effect shows at a fixed height over the target instead
 
   // The move described by `json`; bad fields are logged naming `file` and `where` and keep their
   // defaults. A move without a trigger, or a knock-down move without a positive knock-down force,

@@ -12,6 +12,7 @@
 #include "engine/time.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
+#include "game/arena/fighter_model.hpp"
 #include "game/arena/object_pooler.hpp"
 #include "game/match/animation_event_relay.hpp"
 #include "game/match/character_move.hpp"
@@ -104,6 +105,22 @@ void UnitAnimator::SetTrigger(std::string_view name) {
 }
 
 void UnitAnimator::Hit() { SetTrigger(engine::Random::Range(1, 3) == 1 ? "Hit1" : "Hit2"); }
+
+void UnitAnimator::Hit(float contactHeight) {
+  // Below the shoulders the blow meets the body; the guard and the head sit above.
+  constexpr float kHeadHeight = 1.35f;
+  engine::Random::Range(1, 3);
+  SetTrigger(contactHeight - Root().position().y >= kHeadHeight ? "Hit1" : "Hit2");
+}
+
+std::optional<glm::vec3> UnitAnimator::StrikePoint(std::string_view bone) {
+  engine::Animator* a = Anim();
+  const int index = FighterModel::FindBone(bone);
+  if (!a || index < 0) return std::nullopt;
+  engine::Transform* b = FighterModel::BoneOf(a->transform(), index);
+  if (!b) return std::nullopt;
+  return b->TransformPoint(FighterModel::StrikeOffset(index));
+}
 
 void UnitAnimator::Defend() { SetTrigger("Defend"); }
 

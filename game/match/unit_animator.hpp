@@ -14,6 +14,7 @@
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string_view>
 
 #include "engine/animation_event.hpp"
@@ -58,6 +59,10 @@ class UnitAnimator : public engine::Component, public engine::AnimationEventRece
   void KnockDown(float force, bool up, std::function<void()> done);
   // Plays one of the two hit reactions at random ("Hit1" or "Hit2").
   void Hit();
+  // Plays the hit reaction that fits a blow landing at world height `contactHeight`: the head
+  // snaps back from a blow to the head ("Hit1"), the body folds over one to the body ("Hit2").
+  // Draws the same random number as Hit, so a seeded match plays on the same way.
+  void Hit(float contactHeight);
   // Plays the block.
   void Defend();
   // Plays the fall of death.
@@ -82,6 +87,9 @@ class UnitAnimator : public engine::Component, public engine::AnimationEventRece
   // The clips' events: Check4Hit, AddForce, CamShake, PlaySFX, ShowDustEffectLand,
   // ShowDustEffectJump. Other names belong to other receivers and are ignored.
   void OnAnimationEvent(const engine::AnimationEvent& event) override;
+  // Where the bone named `bone` ("Glove.R") of the model on show lands a blow, in world space;
+  // none without a model or for an unknown bone.
+  std::optional<glm::vec3> StrikePoint(std::string_view bone);
   // The moment of impact: a haptic pulse and the fighter's blow lands on the opponent.
   void Check4Hit();
   // A short slide of the fighter forward by `force`.

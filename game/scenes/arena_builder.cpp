@@ -13,7 +13,7 @@ namespace {
 
 engine::GameObject* Prim(engine::World& world, engine::GameObject* parent, std::string name,
                          engine::PrimitiveType shape, glm::vec3 position, glm::vec3 scale, glm::vec4 color,
-                         glm::vec3 euler = glm::vec3(0.0f)) {
+                         glm::vec3 euler = glm::vec3(0.0f), engine::Surface surface = engine::Surface::Matte) {
   engine::GameObject* go = world.CreateGameObject(std::move(name), parent);
   go->transform().SetLocalPosition(position);
   go->transform().SetLocalScale(scale);
@@ -21,6 +21,7 @@ engine::GameObject* Prim(engine::World& world, engine::GameObject* parent, std::
   auto* mesh = go->AddComponent<engine::MeshRenderer>();
   mesh->primitive = shape;
   mesh->color = color;
+  mesh->surface = surface;
   return go;
 }
 
@@ -36,8 +37,8 @@ engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnviron
   const float h = kRingHalfSize;
 
   // The platform: the canvas on top at y = 0, the apron around it.
-  Prim(world, root, "Canvas", PrimitiveType::Box, {0, -0.05f, 0}, {2 * h + 0.6f, 0.1f, 2 * h + 0.6f}, env.floor);
-  Prim(world, root, "Apron", PrimitiveType::Box, {0, -0.55f, 0}, {2 * h + 0.8f, 0.9f, 2 * h + 0.8f}, env.apron);
+  Prim(world, root, "Canvas", PrimitiveType::Box, {0, -0.05f, 0}, {2 * h + 0.6f, 0.1f, 2 * h + 0.6f}, env.floor, {}, engine::Surface::Cloth);
+  Prim(world, root, "Apron", PrimitiveType::Box, {0, -0.55f, 0}, {2 * h + 0.8f, 0.9f, 2 * h + 0.8f}, env.apron, {}, engine::Surface::Cloth);
   Prim(world, root, "ArenaFloor", PrimitiveType::Plane, {0, -1.0f, 0}, {4, 1, 4}, Shade(env.apron, 0.45f));
 
   // Corner posts with pads, and three ropes on each side.
@@ -45,10 +46,10 @@ engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnviron
   for (int c = 0; c < 4; ++c) {
     glm::vec3 at{corners[c][0], 0, corners[c][1]};
     Prim(world, root, "Post" + std::to_string(c), PrimitiveType::Cylinder, at + glm::vec3(0, 0.75f, 0),
-         {0.12f, 0.75f, 0.12f}, env.posts);
+         {0.12f, 0.75f, 0.12f}, env.posts, {}, engine::Surface::Metal);
     for (int r = 0; r < 3; ++r) {
       Prim(world, root, "Pad" + std::to_string(c) + "_" + std::to_string(r), PrimitiveType::Box,
-           at + glm::vec3(0, 1.3f - 0.4f * float(r), 0), {0.2f, 0.16f, 0.2f}, env.pads);
+           at + glm::vec3(0, 1.3f - 0.4f * float(r), 0), {0.2f, 0.16f, 0.2f}, env.pads, {}, engine::Surface::Glossy);
     }
   }
   for (int side = 0; side < 4; ++side) {
@@ -59,7 +60,7 @@ engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnviron
       glm::vec3 at = alongX ? glm::vec3(0, y, offset) : glm::vec3(offset, y, 0);
       glm::vec3 scale = alongX ? glm::vec3(2 * h, 0.04f, 0.04f) : glm::vec3(0.04f, 0.04f, 2 * h);
       Prim(world, root, "Rope" + std::to_string(side) + "_" + std::to_string(r), PrimitiveType::Box, at, scale,
-           env.ropes[std::size_t(r) % env.ropes.size()]);
+           env.ropes[std::size_t(r) % env.ropes.size()], {}, engine::Surface::Glossy);
     }
   }
 

@@ -15,7 +15,7 @@ class AnimatorController;
 
 class ArenaBuilder {
  public:
-  static constexpr float kRingHalfSize = 3.0f;  // metres from the centre to the ropes
+  static constexpr float kRingHalfSize = 3.5f;  // metres from the centre to the ropes
 
   // The environment's root (active), with spectators facing `audienceTarget`.
   static engine::GameObject* Build(engine::World& world, const ArenaEnvironment& env, const FighterLooks& looks,

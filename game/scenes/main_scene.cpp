@@ -286,7 +286,7 @@ void BuildFighters(engine::World& world, const FighterLooks& looks, MainScenePar
 // The referee walks behind the fighters, between their shadows.
 void BuildReferee(engine::World& world, const FighterLooks& looks, const MainSceneParts& parts) {
   engine::GameObject* refereeRoot = world.CreateGameObject("Referee");
-  refereeRoot->transform().SetPosition({0, 0, 1.6f});
+  refereeRoot->transform().SetPosition({0, 0, 2.4f});
   engine::GameObject* refereeModel = FighterModel::Build(world, looks.referee, refereeRoot,
                                                          FighterModel::Controller(world, FighterModel::kRefereeController));
   auto* referee = refereeRoot->AddComponent<RefreeMovement>();

@@ -127,6 +127,9 @@ TEST(Refree, WalksUntilHeIsWithinTheDeadZone) {
   TestWorld tw;
   RefereeScene s = MakeReferee(tw, {4, 0, 1});
   tw.StepSeconds(6);
+  // Sideways only: his turned right axis would otherwise have walked him 2 units downstage, into
+  // the fighters' line.
+  EXPECT_FLOAT_EQ(s.referee->transform().position().z, 1.0f);
   EXPECT_NEAR(s.referee->transform().position().x, 1.5f, 0.3f + 0.02f);
   EXPECT_FALSE(s.anim->GetBool("Right"));
   EXPECT_FALSE(s.anim->GetBool("Left"));

@@ -3,9 +3,12 @@
 // always leaves the camera at rest, and the authored camera content reads cleanly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "engine/camera.hpp"
+#include "engine/game_object.hpp"
 #include "engine/particle_system.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
@@ -14,6 +17,7 @@
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/arena/camera_settings.hpp"
+#include "game/arena/fighter_model.hpp"
 #include "game/content/content.hpp"
 
 namespace {
@@ -232,6 +236,113 @@ TEST(CameraContent, ABadFieldIsReportedByFileAndFieldAndKeepsItsDefault) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': camera.localPosition: is out of range"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Content 'camera.json': follow.damp: is out of range"));
   EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Error), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The framing zoom with the shipped rig layout and two real fighter models: whatever the gap
+// between the fighters, and with one of them lying on its back, their roots and heads stay inside
+// the picture once the zoom has settled, and close together they fill it at the narrowest view.
+TEST(RingFraming, TheZoomKeepsBothFightersAndTheOneOnTheFloorInThePicture) {
+  struct Case {
+    const char* name;
+    float playerX, botX;
+    bool botLying;
+    bool narrowest;  // the view should have closed in all the way
+  };
+  const Case cases[] = {
+      {"close in", -0.62f, 0.62f, false, true},
+      {"pushed apart", -1.2f, 2.3f, false, false},
+      {"knocked down near the ropes", -0.2f, 2.9f, true, false},
+  };
+  const CameraSettings settings = CameraSettings::Load("camera.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld tw;
+    auto fighter = [&](const char* name, float x, float yaw) {
+      GameObject* root = tw.Create(name);
+      root->transform().SetPosition({x, 0, 0});
+      root->transform().SetEulerAngles({0, yaw, 0});
+      FighterModel::Build(tw.world(), FighterLook{}, tw.Create("Holder", root), nullptr);
+      return root;
+    };
+    GameObject* player = fighter("Player", c.playerX, 90);
+    GameObject* bot = fighter("Bot", c.botX, 270);
+    if (c.botLying) {
+      // On the back, head away from the opponent, as the knock-down leaves him.
+      engine::Transform* hips = bot->transform().Find("Holder")->Find("Model")->Find("Hips");
+      hips->SetLocalPosition({0, 0.13f, -0.25f});
+      hips->SetLocalEulerAngles({-88, 0, 0});
+    }
+    GameObject* rig = tw.Create("CameraRig");
+    auto* follow = rig->AddComponent<CameraFollow>();
+    settings.ApplyTo(*follow);
+    follow->player = &player->transform();
+    follow->enemy = &bot->transform();
+    auto* camera = tw.Create("Main Camera", rig)->AddComponent<engine::Camera>();
+    settings.ApplyTo(*camera);
+    tw.StepSeconds(4);
+    for (GameObject* f : {player, bot}) {
+      const engine::Transform* head = f->transform().Find("Holder")->Find("Model")->Find("Hips")->Find("Spine")
+                                          ->Find("Chest")->Find("Neck")->Find("Head");
+      for (const glm::vec3 point : {f->transform().position(), head->position()}) {
+        const glm::vec3 v = camera->WorldToViewportPoint(point);
+        EXPECT_GT(v.x, 0.0f) << f->name();
+        EXPECT_LT(v.x, 1.0f) << f->name();
+      }
+    }
+    if (c.narrowest) {
+      EXPECT_NEAR(camera->fieldOfView, settings.minFieldOfView, 0.5f);
+    }
+    EXPECT_LE(camera->fieldOfView, settings.maxFieldOfView + 1e-3f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The camera climbs to its swing place along with the end-of-match swing, sliding across to frame
+// the other fighter too, a shake that starts as
+// the swing does (the finishing blow's) ends there rather than snapping it back, and the revival
+// puts it back at its fight place.
+TEST(RingSwingCamera, MovesUpWithTheSwingShakesWhereItIsAndComesBackOnOneMoreHit) {
+  TestWorld tw;
+  GameObject* player = tw.Create("Player");
+  GameObject* bot = tw.Create("Bot");
+  bot->transform().SetPosition({1.25f, 0, 0});
+  GameObject* rig = tw.Create("CameraRig");
+  auto* follow = rig->AddComponent<CameraFollow>();
+  follow->player = &player->transform();
+  follow->enemy = &bot->transform();
+  follow->movementCurve = AnimationCurve::Linear({{0, 0}, {1, 1}});
+  GameObject* cameraObject = tw.Create("Main Camera", rig);
+  cameraObject->AddComponent<engine::Camera>();
+  cameraObject->transform().SetLocalPosition({0, 2, -7});
+  cameraObject->transform().SetLocalEulerAngles({9, 0, 0});
+  auto* shake = cameraObject->AddComponent<CamShake>();
+  shake->camShakeX = AnimationCurve::Constant({{0, 0.1f}});
+  tw.StepFrames(1);
+
+  follow->SuccessCameraMovement(true, nullptr);
+  shake->Shake(1.0f);
+  tw.StepSeconds(1.5);
+  EXPECT_FALSE(shake->shaking());
+  // Slid sideways halfway towards the bot, so both share the picture.
+  const engine::Transform& r = rig->transform();
+  const float across = r.InverseTransformPoint(bot->transform().position()).x -
+                       r.InverseTransformPoint(player->transform().position()).x;
+  const glm::vec3 at = cameraObject->transform().localPosition();
+  EXPECT_GT(std::abs(across), 0.5f);
+  EXPECT_NEAR(glm::distance(at, follow->swingCameraPosition + glm::vec3(0.5f * across, 0, 0)), 0.0f, 1e-3f);
+  EXPECT_NEAR(cameraObject->transform().localEulerAngles().x, follow->swingCameraPitch, 1e-3f);
+
+  follow->OneMoreHit();
+  tw.StepFrames(1);
+  EXPECT_NEAR(glm::distance(cameraObject->transform().localPosition(), glm::vec3(0, 2, -7)), 0.0f, 1e-4f);
+  EXPECT_NEAR(cameraObject->transform().localEulerAngles().x, 9.0f, 1e-3f);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/testing/test_world.hpp"
 #include "engine/time.hpp"
 #include "engine/transform.hpp"
+#include "game/arena/cam_shake.hpp"
 #include "game/content/content.hpp"
 #include "game/match/combos.hpp"
 #include "game/core/match_context.hpp"
@@ -450,6 +451,46 @@ TEST(FighterContent, BadMovesAndCombosAreReportedByFileAndField) {
                            "Content 'fighters/moves.json': sets.default.jumpKick.animTrigger: is missing; the move would never play"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                            "Content 'fighters/moves.json': sets.default.jumpKick.knockDownForce: must be above 0 for a knock-down move"));
+}
+
+}  // namespace
+
+namespace {
+
+// Only a heavy blow that lands shakes the camera: a knock-down, a finisher, the blow that kills.
+// A plain hit, a block, or a knock-down move that the target stands up to leave it still.
+TEST_F(CharacterMoveTest, HeavyBlowsThatLandShakeTheCamera) {
+  struct Case {
+    const char* name;
+    DamageObject move;
+    float knockDownRatio;
+    int defendCount;
+    float health;
+    bool shakes;
+  };
+  const Case cases[] = {
+      {"plain hit", Move("Punch1", 1), 1, 0, 100, false},
+      {"blocked knock-down move", Move("Punch3", 1, true), 1, 1, 100, false},
+      {"knock-down move stood up to", Move("Kick3", 1, true), 0, 0, 100, false},
+      {"knock-down", Move("Kick3", 1, true), 1, 0, 100, true},
+      {"finisher stood up to", Move("Punch3", 1, true, true), 0, 0, 100, true},
+      {"the blow that kills", Move("Punch1", 5), 1, 0, 5, true},
+  };
+  CamShake* shake = engine::Camera::main()->gameObject().AddComponent<CamShake>();
+  shake->camShakeX = engine::AnimationCurve::Constant({{0, 0.1f}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fighter target = Make("Target", 0.6f, 270);
+    target.move->otherPuncher = player.move;
+    tw.StepFrames(1);
+    target.bar->ResetHealth(c.health);
+    target.move->knockDownRatio = c.knockDownRatio;
+    target.move->defendCount = c.defendCount;
+    target.move->HitBy(c.move);
+    EXPECT_EQ(shake->shaking(), c.shakes);
+    tw.StepSeconds(2);
+    target.root->SetActive(false);
+  }
 }
 
 }  // namespace

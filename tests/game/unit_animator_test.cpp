@@ -236,7 +236,7 @@ TEST_F(UnitAnimatorTest, AnApproachEndsWithinATenthOfOneAndAQuarterFromEitherSid
 TEST_F(UnitAnimatorTest, AClipsImpactEventLandsTheFightersBlowOnceAndOtherEventsAreIgnored) {
   Model player = Make("Player", -0.6f, 90, true);
   Model bot = Make("Bot", 0.6f, 270, true);
-  player.move->punchCombo = {DamageObject{"Punch1", 10, 1, false, 0, 0, false, "", ""}};
+  player.move->punchCombo = {DamageObject{"Punch1", 10, 1, false, 0, 0, false, "", "", ""}};
   player.move->healthBar->ResetHealth(100);
   bot.move->healthBar->ResetHealth(100);
   tw.StepFrames(1);
@@ -266,6 +266,29 @@ TEST_F(UnitAnimatorTest, WithoutAFighterTheEventsThatNeedOneDoNothing) {
 
   EXPECT_TRUE(haptics.empty());
   EXPECT_EQ(presenter.root->transform().position(), glm::vec3(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The recoil fits where the blow landed: the head snaps back from a blow at head height and the
+// body folds over one to the body, measured from the fighter's own floor (a jump lifts it).
+TEST_F(UnitAnimatorTest, AHitRecoilsWhereTheBlowLanded) {
+  struct Case {
+    float rootHeight, contactHeight;
+    const char* expected;
+  };
+  const Case cases[] = {{0, 1.55f, "Hit1"}, {0, 1.1f, "Hit2"}, {0.4f, 1.55f, "Hit2"}, {0.4f, 1.9f, "Hit1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.expected) + " at " + std::to_string(c.contactHeight));
+    Model m = Make("Bot", 0.6f, 270, true);
+    tw.StepFrames(1);
+    m.root->transform().SetPosition({0.6f, c.rootHeight, 0});
+    m.driver->Hit(c.contactHeight);
+    EXPECT_TRUE(m.animator->GetBool(c.expected));
+    EXPECT_FALSE(m.animator->GetBool(std::string_view(c.expected) == "Hit1" ? "Hit2" : "Hit1"));
+  }
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ const ClipTable kFighter{
             // in and the right glove travels to the opponent's chin.
             {"Punch1.load", "guard", {Drop(0.02f), SetY(Chest, 16), Set(WristR, 0.13f, 1.38f, 0.16f)}},
             {"Punch1.hit", "guard",
-             {Set(Hips, 0, 0.92f, 0.1f), Set(HipsTurn, 0, -8, 0), Set(Spine, 8, -12, 0), Set(Chest, 4, -22, 0),
-              Set(WristR, 0.02f, 1.5f, 0.86f), Set(ElbowR, 0.4f, -1, 0), Set(WristL, -0.07f, 1.44f, 0.3f),
+             {Set(Hips, 0, 0.91f, 0.16f), Set(HipsTurn, 0, -8, 0), Set(Spine, 8, -12, 0), Set(Chest, 4, -22, 0),
+              Set(WristR, 0.02f, 1.5f, 0.93f), Set(ElbowR, 0.4f, -1, 0), Set(WristL, -0.07f, 1.44f, 0.3f),
               Add(FootL, 0, 0, 0.1f), Add(FootR, 0, 0, 0.04f), Set(FootAngleR, 22, 10)}},
             {"Punch1.hold", "Punch1.hit", {Set(WristR, 0.03f, 1.49f, 0.8f)}},
 
@@ -56,7 +56,7 @@ const ClipTable kFighter{
             {"Punch2.swing", "guard",
              {SetY(HipsTurn, 30), SetY(Chest, 20), Set(WristL, -0.24f, 1.5f, 0.52f), Set(ElbowL, -1, 0.3f, 0)}},
             {"Punch2.hit", "guard",
-             {SetZ(Hips, 0.05f), SetY(HipsTurn, 38), Set(Chest, 6, 30, -4), Set(WristL, 0.04f, 1.5f, 0.7f),
+             {SetZ(Hips, 0.14f), SetY(HipsTurn, 38), Set(Chest, 8, 36, -4), Set(WristL, 0.05f, 1.52f, 0.86f),
               Set(ElbowL, -0.8f, 0.3f, 0.2f), Add(FootL, 0, 0, 0.05f), Set(FootAngleL, 10, 40)}},
             {"Punch2.follow", "Punch2.hit", {SetY(Chest, 36), Set(WristL, 0.17f, 1.47f, 0.56f)}},
 
@@ -66,8 +66,8 @@ const ClipTable kFighter{
              {Drop(0.09f), SetY(HipsTurn, 30), Set(Spine, 12, 10, -6), Set(Chest, 8, 18, -6),
               Set(WristR, 0.17f, 1.05f, 0.16f), Set(ElbowR, 0.3f, -1, -0.4f)}},
             {"Punch3.hit", "guard",
-             {Set(Hips, 0, 0.96f, 0.16f), Set(HipsTurn, 0, -12, 0), Set(Spine, 2, -14, 4), Set(Chest, -4, -24, 4),
-              Set(Look, -4, 0, 0), Set(WristR, 0.02f, 1.62f, 0.74f), Set(ElbowR, 0.2f, -1, 0.5f),
+             {Set(Hips, 0, 0.96f, 0.22f), Set(HipsTurn, 0, -12, 0), Set(Spine, 2, -14, 4), Set(Chest, -4, -24, 4),
+              Set(Look, -4, 0, 0), Set(WristR, 0.02f, 1.62f, 0.84f), Set(ElbowR, 0.2f, -1, 0.5f),
               Set(WristL, -0.08f, 1.45f, 0.3f), Add(FootL, 0, 0, 0.14f), Add(FootR, 0, 0, 0.08f),
               Set(FootAngleR, 28, 5)}},
             {"Punch3.hold", "Punch3.hit", {Set(WristR, 0.03f, 1.66f, 0.68f)}},
@@ -78,8 +78,8 @@ const ClipTable kFighter{
              {SetY(HipsTurn, 6), SetX(Spine, -4), Set(FootR, 0.1f, 0.58f, 0.2f), Set(KneeR, 0, 1, 1),
               Set(FootAngleR, 30, 0)}},
             {"Kick1.hit", "Kick1.chamber",
-             {SetZ(Hips, 0.05f), SetX(Spine, -14), SetX(Chest, -4), Set(WristL, -0.1f, 1.42f, 0.24f),
-              Set(WristR, 0.12f, 1.38f, 0.18f), Set(FootR, 0.08f, 1.05f, 0.86f), Set(FootAngleR, -55, 0)}},
+             {SetZ(Hips, 0.26f), SetX(Spine, -18), SetX(Chest, -4), Set(WristL, -0.1f, 1.42f, 0.24f),
+              Set(WristR, 0.12f, 1.38f, 0.18f), Set(FootR, 0.05f, 1.05f, 1.09f), Set(FootAngleR, -55, 0)}},
             {"Kick1.back", "Kick1.chamber", {Set(FootR, 0.1f, 0.6f, 0.3f)}},
 
             // Kick2: the left roundhouse to the head. The hips turn over, the body leans away and
@@ -89,7 +89,7 @@ const ClipTable kFighter{
               Set(KneeL, -0.4f, 1, 0.6f), Set(FootAngleL, 40, 60), Set(FootR, 0.14f, 0.05f, -0.12f),
               Set(FootAngleR, 0, 100), Set(WristL, -0.3f, 1.2f, 0.0f)}},
             {"Kick2.hit", "Kick2.chamber",
-             {Set(HipsTurn, 0, 72, -20), Set(Spine, 0, -6, -16), Set(Chest, 0, -10, -8), Set(FootL, 0.06f, 1.45f, 0.8f),
+             {SetZ(Hips, 0.32f), Set(HipsTurn, 0, 72, -20), Set(Spine, 0, -6, -16), Set(Chest, 0, -10, -8), Set(FootL, 0.0f, 1.3f, 1.18f),
               Set(KneeL, -0.3f, 1, 0.2f), Set(FootAngleL, 40, 80), Set(WristL, -0.36f, 1.0f, -0.2f),
               Set(WristR, 0.04f, 1.45f, 0.24f)}},
             {"Kick2.follow", "Kick2.hit", {Set(FootL, 0.3f, 1.2f, 0.5f)}},
@@ -102,7 +102,7 @@ const ClipTable kFighter{
               Set(FootR, 0.36f, 0.75f, 0.25f), Set(KneeR, 0.4f, 1, 0.6f), Set(FootAngleR, 40, -60),
               Set(FootAngleL, 0, -70), Set(WristR, 0.32f, 1.2f, 0.0f)}},
             {"Kick3.hit", "Kick3.chamber",
-             {Set(HipsTurn, 0, -75, 20), Set(Spine, 0, 6, 16), Set(Chest, 0, 8, 8), Set(FootR, -0.06f, 1.52f, 0.95f),
+             {Set(HipsTurn, 0, -75, 20), Set(Spine, 0, 6, 16), Set(Chest, 0, 8, 8), Set(FootR, -0.06f, 1.52f, 1.02f),
               Set(KneeR, 0.3f, 1, 0.2f), Set(FootAngleR, 40, -80), Set(WristR, 0.38f, 1.0f, -0.1f),
               Set(WristL, -0.06f, 1.45f, 0.3f)}},
             {"Kick3.follow", "Kick3.hit", {Set(FootR, -0.3f, 1.25f, 0.6f)}},
@@ -117,7 +117,7 @@ const ClipTable kFighter{
              {Set(FootL, -0.12f, 0.45f, 0.1f), Set(FootR, 0.12f, 0.52f, 0.25f), Set(KneeL, 0, 1, 1), Set(KneeR, 0, 1, 1),
               Set(FootAngleL, 30, 0), Set(FootAngleR, 30, 0)}},
             {"JumpKick.kick", "JumpKick.tuck",
-             {SetX(Spine, -14), SetX(Chest, -8), Set(FootR, 0.05f, 0.98f, 0.92f), Set(FootAngleR, -50, 0),
+             {SetZ(Hips, 0.08f), SetX(Spine, -14), SetX(Chest, -8), Set(FootR, 0.05f, 0.98f, 0.99f), Set(FootAngleR, -50, 0),
               Set(FootL, -0.12f, 0.48f, -0.05f), Set(KneeL, 0, 0, 1)}},
             {"JumpKick.hold", "JumpKick.kick", {Set(FootR, 0.05f, 0.92f, 0.86f)}},
             {"JumpKick.reachDown", "guard", {Set(FootL, -0.14f, 0.07f, 0.2f), Set(FootR, 0.16f, 0.07f, -0.14f)}},
@@ -129,15 +129,15 @@ const ClipTable kFighter{
               Set(FootR, 0.16f, 0.07f, -0.4f), Set(FootAngleR, 55, 20), Set(WristR, 0.25f, 1.25f, 0.2f),
               Set(ElbowR, 0.6f, 0.3f, -0.5f)}},
             {"GroundPunch.hit", "GroundPunch.dip",
-             {Set(Hips, 0, 0.6f, 0.15f), Set(Spine, 35, -10, 0), Set(Chest, 20, -15, 0), Set(Look, 40, 0, 0),
-              Set(WristR, 0.04f, 0.32f, 0.8f), Set(ElbowR, 0.3f, -0.2f, -1), Set(WristL, -0.15f, 0.95f, 0.45f)}},
+             {Set(Hips, 0, 0.52f, 0.26f), Set(Spine, 38, -10, 0), Set(Chest, 20, -15, 0), Set(Look, 40, 0, 0),
+              Set(WristR, 0.04f, 0.22f, 0.9f), Set(ElbowR, 0.3f, -0.2f, -1), Set(WristL, -0.15f, 0.95f, 0.45f)}},
             {"GroundPunch.hold", "GroundPunch.hit", {Set(WristR, 0.05f, 0.36f, 0.76f)}},
 
             // GroundKick: a stomp on the opponent lying in front.
             {"GroundKick.raise", "guard",
              {SetX(Spine, -4), Set(FootR, 0.08f, 0.6f, 0.45f), Set(KneeR, 0, 1, 1), Set(FootAngleR, 0, 0)}},
             {"GroundKick.hit", "GroundKick.raise",
-             {SetY(Hips, 0.9f), SetX(Spine, 10), Set(Look, 35, 0, 0), Set(FootR, 0.05f, 0.2f, 0.74f),
+             {Set(Hips, 0, 0.86f, 0.1f), SetX(Spine, 12), Set(Look, 35, 0, 0), SetX(KneeR, 0.15f), Set(FootR, 0.05f, 0.06f, 0.9f),
               Set(FootAngleR, 10, 0)}},
 
             // Jump and its landing: the fighter's own jump moves the root; the landing waits for
