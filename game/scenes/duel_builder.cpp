@@ -12,6 +12,7 @@
 #include "engine/world.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/arena/fighter_model.hpp"
+#include "game/scenes/view_anchor.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/combos.hpp"
@@ -23,11 +24,13 @@ namespace {
 
 using engine::GameObject;
 
-// Where the gauge hangs in front of the camera (camera-local units): the pivot of the needle sits
-// at the bottom edge of the portrait view, below the start panel's hint, so the scale never covers
-// the fighters. The view is 50° high, so at 2 units it is about 1.87 units high.
+// Where the gauge hangs in front of the camera (camera-local units), laid out for a view 50° high:
+// at 2 units it is about 1.87 units high and, in portrait, 1.05 wide. The pivot of the needle sits
+// just above the bottom edge, below the start panel's hint, so the scale never covers the fighters
+// and its hub stays whole on screen. A ViewAnchor keeps it there as the ring camera zooms.
+constexpr float kFieldOfView = 50.0f;
 constexpr float kDistance = 2.0f;
-constexpr float kPivotHeight = -0.905f;
+constexpr float kPivotHeight = -0.85f;
 constexpr float kOuterRadius = 0.215f;
 constexpr float kInnerRadius = 0.145f;
 constexpr float kNeedleLength = 0.225f;
@@ -118,10 +121,13 @@ void Scale(engine::World& world, GameObject* dial, float half) {
 PowerBar* BuildPowerBar(engine::World& world, GameObject* cameraObject) {
   GameObject* root = world.CreateGameObject("PowerBar", cameraObject);
   root->transform().SetLocalPosition({0, kPivotHeight, kDistance});
+  auto* anchor = root->AddComponent<ViewAnchor>();
+  anchor->referenceFieldOfView = kFieldOfView;
+  anchor->referenceDistance = kDistance;
   auto* bar = root->AddComponent<PowerBar>();
   // A dark strip along the bottom of the view behind the gauge and its texts, so they read on the
   // light canvas of the ring.
-  Primitive(world, "Plate", root, engine::PrimitiveType::Box, {0, 0.07f, 0.03f}, {1.3f, 0.27f, 0.002f}, kPlate);
+  Primitive(world, "Plate", root, engine::PrimitiveType::Box, {0, 0.04f, 0.03f}, {1.3f, 0.36f, 0.002f}, kPlate);
 
   // The dial is turned so that its x axis points at the camera: the needle's turn about x is a
   // swing across the screen, and its y axis (up the needle) stays up.
@@ -141,10 +147,11 @@ PowerBar* BuildPowerBar(engine::World& world, GameObject* cameraObject) {
 
   bar->indicator = &needle->transform();
   bar->animator = animator;
-  // The caption at the bottom left of the scale, the damage readout at the bottom right.
-  bar->barText = Caption(world, "BarText", root, {-0.37f, 0.05f, 0}, 0.085f, kCaption, "ATTACK");
-  Caption(world, "DamageLabel", root, {0.37f, 0.115f, 0}, 0.045f, kLabel, "DAMAGE");
-  bar->maxDamageText = Caption(world, "MaxDamageText", root, {0.37f, 0.045f, 0}, 0.095f, kReadout, "");
+  // The caption at the bottom left of the scale, the damage readout at the bottom right, each
+  // clear of the screen's edge (the view is about ±0.52 wide here).
+  bar->barText = Caption(world, "BarText", root, {-0.34f, 0.05f, 0}, 0.072f, kCaption, "ATTACK");
+  Caption(world, "DamageLabel", root, {0.36f, 0.115f, 0}, 0.045f, kLabel, "DAMAGE");
+  bar->maxDamageText = Caption(world, "MaxDamageText", root, {0.36f, 0.045f, 0}, 0.095f, kReadout, "");
   bar->DamageTextChange();
   return bar;
 }
