@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -256,11 +257,24 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
   return 0;
 }
 
+// "shots/match.png" and frame 412: "shots/match-f412.png".
+std::string ShotPath(const std::string& last, int frame) {
+  std::filesystem::path path(last);
+  std::filesystem::path name = path.stem();
+  name += "-f" + std::to_string(frame);
+  name += path.extension();
+  return (path.parent_path() / name).string();
+}
+
 int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options,
                   sdk::ManualExecutor& answers) {
   const int frames = options.frames > 0 ? options.frames : kScreenshotFrames;
   for (int i = 0; i < frames && host.running(); ++i) {
-    if (i == frames - 1) host.CaptureNextFrame(options.screenshot);
+    if (i == frames - 1) {
+      host.CaptureNextFrame(options.screenshot);
+    } else if (std::find(options.shotsAt.begin(), options.shotsAt.end(), i + 1) != options.shotsAt.end()) {
+      host.CaptureNextFrame(ShotPath(options.screenshot, i + 1));
+    }
     answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
     gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
     world.Step();

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/services/launch_options.hpp"
 
@@ -21,6 +22,8 @@ struct DesktopOptions {
   std::string screenshot;         // PNG path; set, the run is `frames` frames offscreen
   int frames = 0;                 // frames to run; 0: 60 for a screenshot, a minute headless,
                                   // no limit in a window
+  std::vector<int> shotsAt;       // screenshot runs: earlier frames pictured too, each written
+                                  // next to `screenshot` as NAME-fN.png
   int seed = 0;                   // random seed; 0 picks one from the clock
   std::string dataPath;           // empty: the host's data folder
   bool temporaryDataIfLocked = false;  // the data folder is another game's: play on a fresh

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/levels_command.hpp"
 #include "app/desktop_runner.hpp"
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", screenshot, "Render offscreen and write a PNG of the last frame");
   app.add_option("--frames", frames, "Frames to run (screenshot: 60, headless: 3600, window: no limit)")
       ->check(CLI::Range(1, 10000000));
+  std::vector<int> shotsAt;
+  app.add_option("--shots-at", shotsAt, "Screenshot: also picture these earlier frames, as NAME-fN.png beside it")
+      ->delimiter(',')
+      ->check(CLI::Range(1, 10000000));
   app.add_flag("--headless", headless, "Play without a window");
   bool verbose = false;
   app.add_flag("--verbose", verbose,
@@ -83,6 +88,7 @@ int main(int argc, char** argv) {
   std::sscanf(window.c_str(), "%dx%d", &desktop.width, &desktop.height);
   desktop.screenshot = screenshot;
   desktop.frames = frames;
+  desktop.shotsAt = shotsAt;
   desktop.seed = seed;
   desktop.dataPath = dataPath;
   desktop.temporaryDataIfLocked = temporaryDataIfLocked;

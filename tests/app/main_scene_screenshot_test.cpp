@@ -114,3 +114,31 @@ TEST_F(MainSceneScreenshot, ShowsTheRingCanvasBelowTheCentre) {
 }
 
 }  // namespace
+
+// `--shots-at` pictures earlier frames of the same run: each is the frame a run of that many frames
+// ends on, written beside the last picture as NAME-fN.png.
+TEST(ScreenshotSeries, AnEarlierShotIsTheFrameARunOfThatLengthShows) {
+  char pattern[] = "/tmp/ringside-series-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  runner::DesktopOptions series;
+  series.screenshot = dir + "/series.png";
+  series.frames = 40;
+  series.shotsAt = {25};
+  series.seed = 7;
+  series.dataPath = dir + "/a";
+  ASSERT_EQ(runner::RunDesktop(series), 0);
+  runner::DesktopOptions single = series;
+  single.screenshot = dir + "/single.png";
+  single.frames = 25;
+  single.shotsAt.clear();
+  single.dataPath = dir + "/b";
+  ASSERT_EQ(runner::RunDesktop(single), 0);
+  const Picture early = Load(dir + "/series-f25.png");
+  const Picture last = Load(dir + "/series.png");
+  const Picture alone = Load(dir + "/single.png");
+  ASSERT_FALSE(early.rgba.empty());
+  EXPECT_TRUE(early.rgba == alone.rgba) << "frame 25 of the series differs from a 25-frame run";
+  EXPECT_FALSE(early.rgba == last.rgba);
+  std::filesystem::remove_all(dir);
+}
