@@ -235,6 +235,7 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
     Autoplayer::Options play;
     play.matches = std::max(0, options.autoplay.levels);
     play.accuracy = options.autoplay.accuracy;
+    play.triesQuitQuestion = true;
     play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
     player = Autoplayer::Start(world, play);
   }
@@ -382,6 +383,7 @@ int RunDesktop(const DesktopOptions& options) {
       Autoplayer::Options play;
       play.matches = 0;
       play.accuracy = options.autoplay.accuracy;
+      play.triesQuitQuestion = true;
       play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
       Autoplayer::Start(world, play);
     }

@@ -141,6 +141,7 @@ void Autoplayer::Update() {
   if (!enabled()) return;
   if (PlayNewCombo(*game)) return;
   Narrate(*game);
+  if (PlayQuitQuestion(*game)) return;
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
     PlayResult(*game);
@@ -259,6 +260,43 @@ bool Autoplayer::TryUpgrade(GameManager&) {
   Say(fmt::format("  Buys a {} upgrade for {}", power ? "power" : "health", Coins(PowerBar::PowerText(cost))));
   _cooldownFrames = 3;
   return true;
+}
+
+bool Autoplayer::PlayQuitQuestion(GameManager& game) {
+  engine::InputState& input = engine::World::Require().input();
+  switch (_quitQuestion) {
+    case QuitQuestion::Done:
+      return false;
+    case QuitQuestion::NotAsked: {
+      AttackType1* duel = AttackType1::Existing();
+      if (!options.triesQuitQuestion || !duel || game.status != GameStatus::WAIT || !duel->PlayerMayAttack()) {
+        return false;
+      }
+      input.QueueKeyDown(engine::Keys::Escape);
+      _quitQuestion = QuitQuestion::EscapeDown;
+      return true;
+    }
+    case QuitQuestion::EscapeDown:
+      input.QueueKeyUp(engine::Keys::Escape);
+      _quitQuestion = QuitQuestion::Asked;
+      _quitWaitFrames = 0;
+      return true;
+    case QuitQuestion::Asked: {
+      engine::GameObject* panel = game.quitPanel.Get();
+      engine::Transform* no = panel && panel->activeInHierarchy() ? panel->transform().Find("Card") : nullptr;
+      if (no) no = no->Find("NoButton");
+      if (no && PressButton(&no->gameObject())) {
+        Say("  Escape asks to quit: no, the match goes on");
+        _quitQuestion = QuitQuestion::Done;
+        _cooldownFrames = 2;
+        return true;
+      }
+      // No question came up (no keyboard way back in this scene): carry on without it.
+      if (++_quitWaitFrames > 30) _quitQuestion = QuitQuestion::Done;
+      return true;
+    }
+  }
+  return false;
 }
 
 void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {

@@ -36,6 +36,9 @@ class Autoplayer : public engine::Component {
     double accuracy = 0.8;   // 0..1: how close to the centre the presses land
     std::uint32_t seed = 1;  // the player's own draws (the game's stay untouched)
     double videoChance = 0.5;  // how often an offered video is taken
+    // On the first turn of the run, Escape brings up the quit question and the player answers
+    // no, so a played run goes through the keyboard's way back as well.
+    bool triesQuitQuestion = false;
   };
   struct Summary {
     int matches = 0, victories = 0, defeats = 0, revivals = 0;
@@ -69,6 +72,8 @@ class Autoplayer : public engine::Component {
   void PlayResult(GameManager& game);
   // Closes the new-move presentation through its button once it was watched; true while it is up.
   bool PlayNewCombo(GameManager& game);
+  // Escape, then "NO" on the quit question, once per run; true while it is going on.
+  bool PlayQuitQuestion(GameManager& game);
   // Tells the pending press once its duel has taken it.
   void TellPress();
   // Presses at `pixel` now and releases on the next frame.
@@ -103,5 +108,8 @@ class Autoplayer : public engine::Component {
   double _newComboCloseAt = 0;
   bool _resultCounted = false;
   bool _playerDown = false, _botDown = false;
+  enum class QuitQuestion { NotAsked, EscapeDown, Asked, Done };
+  QuitQuestion _quitQuestion = QuitQuestion::NotAsked;
+  int _quitWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
 };

@@ -40,6 +40,27 @@ TEST(AutoplayerNarration, EveryLineCarriesTheFrameItWasSaidIn) {
   EXPECT_NE(said[1].find("]   You press at power "), std::string::npos) << "the line's own indent is kept: " << said[1];
 }
 
+// A played run goes through the keyboard's way back once: Escape brings up the quit question, the
+// player answers no through the UI, the question closes and the match plays on.
+TEST(AutoplayerQuitQuestion, EscapeThenNoOnceAndTheMatchGoesOn) {
+  engine::testing::TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  Autoplayer::Options options;
+  options.matches = 0;
+  options.triesQuitQuestion = true;
+  Autoplayer* player = Autoplayer::Start(tw.world(), options);
+  std::vector<std::string> said;
+  player->print = [&](const std::string& line) { said.push_back(line); };
+  ASSERT_TRUE(tw.StepUntil([&] { return player->summary().presses >= 2; }, 60 * 60));
+  int asked = 0;
+  for (const std::string& line : said) asked += line.find("Escape asks to quit: no") != std::string::npos;
+  EXPECT_EQ(asked, 1);
+  ASSERT_GE(said.size(), 3u);
+  EXPECT_NE(said[1].find("Escape asks to quit"), std::string::npos) << "asked before the first press: " << said[1];
+  EXPECT_FALSE(tw.world().quitRequested());
+}
+
 TEST(AutoplayerNarration, SummaryCountsAreSingularForOne) {
   Autoplayer::Summary one;
   one.matches = one.victories = one.revivals = one.videosWatched = one.videosDeclined = one.upgrades = 1;
