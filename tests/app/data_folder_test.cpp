@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/desktop_runner.hpp"
+#include "tests/app/captured_run.hpp"
 #include "base/folder_lock.hpp"
 
 namespace {
@@ -30,19 +31,8 @@ class DataFolder : public ::testing::Test {
     options.dataPath = dir_;
     return options;
   }
-  struct Run {
-    int code;
-    std::string out, err;
-  };
-  static Run Play(const runner::DesktopOptions& options) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code = runner::RunDesktop(options);
-    Run run{code, "", ""};
-    run.err = ::testing::internal::GetCapturedStderr();
-    run.out = ::testing::internal::GetCapturedStdout();
-    return run;
-  }
+  using Run = testing_run::Run;
+  static Run Play(const runner::DesktopOptions& options) { return testing_run::Play(options); }
   static int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;

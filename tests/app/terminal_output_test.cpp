@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/desktop_runner.hpp"
+#include "tests/app/captured_run.hpp"
 
 namespace {
 
@@ -32,19 +33,8 @@ class TerminalOutput : public ::testing::Test {
     options.dataPath = dir_ + "/" + folder;
     return options;
   }
-  struct Run {
-    int code;
-    std::string out, err;
-  };
-  static Run Play(const runner::DesktopOptions& options) {
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code = runner::RunDesktop(options);
-    Run run{code, "", ""};
-    run.err = ::testing::internal::GetCapturedStderr();
-    run.out = ::testing::internal::GetCapturedStdout();
-    return run;
-  }
+  using Run = testing_run::Run;
+  static Run Play(const runner::DesktopOptions& options) { return testing_run::Play(options); }
   static std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
