@@ -4,11 +4,11 @@
 #include "engine/time.hpp"
 #include "engine/transform.hpp"
 
-void CamShake::Shake(float intensity) { Start(intensity, true); }
+void CamShake::Shake(float intensity) { Begin(intensity, true); }
 
-void CamShake::HeavyShake(float intensity) { Start(intensity, false); }
+void CamShake::HeavyShake(float intensity) { Begin(intensity, false); }
 
-void CamShake::Start(float intensity, bool draw) {
+void CamShake::Begin(float intensity, bool draw) {
   if (running_.running()) {
     // Capturing the rest position mid-shake would make the offset of this frame permanent.
     running_.Stop();

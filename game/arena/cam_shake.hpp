@@ -31,7 +31,7 @@ class CamShake : public engine::Component {
   bool shaking() const { return running_.running(); }
 
  private:
-  void Start(float intensity, bool draw);
+  void Begin(float intensity, bool draw);
   engine::Routine ShakeRoutine(float intensity, bool draw);
 
   engine::RoutineHandle running_;
