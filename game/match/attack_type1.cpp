@@ -48,11 +48,11 @@ float LevelSpeed() {
   return level ? level->speed : 1.0f;
 }
 
-// The panels that hold the press while open: the quit question (the store, settings and rating
-// panels are not in the scene yet).
+// The panels that hold the press while open: the quit question, the store, settings, rating and
+// cheat panels.
 bool AnyPanelOpen() {
   GameManager* game = Game();
-  return game && game->quitPanel && game->quitPanel->activeInHierarchy();
+  return game && game->AnyPanelOpen();
 }
 
 }  // namespace

@@ -188,3 +188,10 @@ void GameManager::MultiplierButtonPressed() { _screens.MultiplierButtonPressed()
 engine::Routine GameManager::SuccessPanelRoutine() { return _screens.SuccessPanelRoutine(); }
 
 engine::Routine GameManager::FailCorutine() { return _screens.FailCorutine(); }
+
+bool GameManager::AnyPanelOpen() const {
+  for (const engine::Ref<engine::GameObject>* panel : {&quitPanel, &storePanel, &settingsPanel, &ratePanel, &cheatPanel}) {
+    if (*panel && (*panel)->activeInHierarchy()) return true;
+  }
+  return false;
+}

@@ -39,6 +39,13 @@ class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, p
   engine::Ref<engine::GameObject> updateButtons;  // the upgrade buttons, hidden at the first attack
   engine::Ref<engine::Text> levelText;            // "Level " and the level number
   engine::Ref<engine::GameObject> quitPanel;      // the "Quit?" question; holds the duel while open
+  // The player's panels over the start screen; each holds the duel while open.
+  engine::Ref<engine::GameObject> storePanel;
+  engine::Ref<engine::GameObject> settingsPanel;
+  engine::Ref<engine::GameObject> ratePanel;
+  engine::Ref<engine::GameObject> cheatPanel;
+  // True while any panel that holds the duel is open (the quit question and the four above).
+  bool AnyPanelOpen() const;
 
   // Raised by MatchStarted(), which the duel calls at the first attack of a match.
   engine::Event<void(), GameManager> GameStart;

@@ -393,3 +393,22 @@ TEST(PowerBarDuel, BoughtUpgradesReachThePlayerAndTheReadoutUntilTheDuelIsGone) 
 }
 
 }  // namespace
+
+// A tap while one of the player's panels is open belongs to the panel, never to the ring.
+TEST(PowerBarDuel, NoPanelThatIsOpenLetsATapAttack) {
+  DuelScene s;
+  ASSERT_TRUE(s.Ready());
+  engine::GameObject* panel = nullptr;
+  s.tw.world().Build([&] { panel = s.tw.Create("SomePanel"); });
+  for (engine::Ref<engine::GameObject>* slot :
+       {&s.game->storePanel, &s.game->settingsPanel, &s.game->ratePanel, &s.game->cheatPanel}) {
+    *slot = panel;
+    panel->SetActive(true);
+    s.Press(0);
+    EXPECT_EQ(s.game->status, GameStatus::WAIT) << "a tap went through an open panel";
+    panel->SetActive(false);
+    *slot = nullptr;
+  }
+  s.Press(0);
+  EXPECT_EQ(s.game->status, GameStatus::START) << "with every panel closed the tap attacks";
+}
