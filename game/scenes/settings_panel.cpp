@@ -76,7 +76,7 @@ SettingManager* Build(engine::World& world, GameManager* gameManager) {
     gameManager->settingsPanel = &p;
     // The gear sits on the start panel, so it is there exactly while the duel waits for taps.
     if (engine::GameObject* start = gameManager->startPanel.Get()) {
-      engine::Image* gear = ui::MakeImage(*start, "SettingsButton", Layout::At({1, 1}, {-100, -330}, {140, 140}),
+      engine::Image* gear = ui::MakeImage(*start, "SettingsButton", Layout::At({0, 1}, {100, -340}, {120, 120}),
                                           "gear", kWhite, true);
       engine::Button* open = gear->gameObject().AddComponent<engine::Button>();
       open->onClick.Add([self] {
