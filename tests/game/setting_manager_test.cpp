@@ -13,6 +13,7 @@
 
 #include "engine/audio_source.hpp"
 #include "engine/image.hpp"
+#include "engine/input.hpp"
 #include "engine/prefs.hpp"
 #include "engine/rect_transform.hpp"
 #include "engine/scenes.hpp"
@@ -242,6 +243,18 @@ TEST_F(SettingsPanelTest, TheGearOpensThePanelWhichHoldsTheDuelUntilClosed) {
   tw.Tap(Ring());
   tw.StepFrames(3);
   EXPECT_EQ(duel->playerPresses, 1) << "closed, the duel takes the next tap";
+}
+
+TEST_F(SettingsPanelTest, EscapeClosesTheSettingsBeforeAskingToQuit) {
+  ASSERT_TRUE(tw.StepUntil([&] { return AttackType1::Existing()->PlayerMayAttack(); }, 600));
+  tw.Tap(Centre(game->startPanel->transform().Find("SettingsButton")));
+  ASSERT_TRUE(settings->isActiveSettingPanel);
+  tw.world().input().QueueKeyDown(engine::Keys::Escape);
+  tw.StepFrames(1);
+  tw.world().input().QueueKeyUp(engine::Keys::Escape);
+  tw.StepFrames(1);
+  EXPECT_FALSE(settings->isActiveSettingPanel);
+  EXPECT_FALSE(game->quitPanel->activeSelf()) << "the question would open hidden behind the settings";
 }
 
 TEST_F(SettingsPanelTest, SoundOffSilencesTheButtonsAndTheCrowdAtOnce) {
