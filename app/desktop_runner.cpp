@@ -28,6 +28,7 @@
 #include "render/scene_renderer.hpp"
 #include "render/ui_renderer.hpp"
 #include "sdk/gma/mobile_ads.hpp"
+#include "sdk/haptics/haptics.hpp"
 
 namespace runner {
 
@@ -236,6 +237,7 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
     play.matches = std::max(0, options.autoplay.levels);
     play.accuracy = options.autoplay.accuracy;
     play.triesQuitQuestion = true;
+    play.togglesSound = true;
     play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
     player = Autoplayer::Start(world, play);
   }
@@ -384,10 +386,16 @@ int RunDesktop(const DesktopOptions& options) {
       play.matches = 0;
       play.accuracy = options.autoplay.accuracy;
       play.triesQuitQuestion = true;
+      play.togglesSound = true;
       play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
       Autoplayer::Start(world, play);
     }
+    // A connected controller answers the game's impacts; the hook goes with the run's host.
+    haptics::Haptics::SetRumbleHook([h = host.get()](const haptics::Haptics::Rumble& r) {
+      h->Rumble(r.low, r.high, r.milliseconds);
+    });
     result = screenshot ? RunScreenshot(*host, world, run, *answers) : RunWindow(*host, world, options.frames);
+    haptics::Haptics::SetRumbleHook(nullptr);
     answers->SetClock(nullptr);  // the executor may outlive the World its clock reads
     engine::World::ClearCurrent();
   }

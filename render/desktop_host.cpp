@@ -52,7 +52,29 @@ DesktopHost::~DesktopHost() {
   sound_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
+  if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+  if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DesktopHost::Rumble(float low, float high, int milliseconds) {
+  if (!controllersStarted_) {
+    // Started on the first pulse, so a run that never plays one never looks for controllers.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    controllersStarted_ = true;
+  }
+  auto* pad = static_cast<SDL_GameController*>(controller_);
+  if (pad && !SDL_GameControllerGetAttached(pad)) {
+    SDL_GameControllerClose(pad);
+    pad = nullptr;
+  }
+  for (int i = 0; !pad && i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) pad = SDL_GameControllerOpen(i);
+  }
+  controller_ = pad;
+  if (!pad) return;
+  const auto strength = [](float v) { return Uint16(std::clamp(v, 0.0f, 1.0f) * 65535.0f); };
+  SDL_GameControllerRumble(pad, strength(low), strength(high), Uint32(std::max(0, milliseconds)));
 }
 
 std::string DesktopHost::DefaultDataPath(const char* xdgDataHome, const char* home) {

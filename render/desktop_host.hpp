@@ -123,6 +123,9 @@ class DesktopHost : public engine::Host {
   bool vsyncActive() const { return swapInterval_ > 0; }
   // The rewarded video's overlay.
   AdVideoOverlay& adVideo() { return adVideo_; }
+  // Rumbles the first connected game controller: motor strengths 0 to 1 for `milliseconds`. The
+  // haptics stand-in calls it through the hook the runner sets. Without a controller, nothing.
+  void Rumble(float low, float high, int milliseconds);
   // Shows `text` in a banner over the game for `seconds` of real time.
   void ShowNotice(std::string text, double seconds = NoticeBanner::kDefaultSeconds);
   // The notice banner.
@@ -171,6 +174,8 @@ class DesktopHost : public engine::Host {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool videoStarted_ = false;
+  bool controllersStarted_ = false;
+  void* controller_ = nullptr;  // SDL_GameController, opened on the first rumble
   std::vector<std::unique_ptr<Layer>> layers_;
   std::unique_ptr<Sound> sound_;
   bool soundReady_ = false;

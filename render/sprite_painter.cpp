@@ -203,7 +203,8 @@ void SpritePainter::PaintSlicedFrames(Cell* cell) {
   Add("bar", *cell, SpriteFrame::Corners::HalfHeight, 0, 64);
 }
 
-// The interface icons: circle, coin, video, heart, fist, star, arrows, the tap hand.
+// The interface icons: circle, coin, video, heart, fist, star, arrows, the tap hand, then the
+// settings icons.
 void SpritePainter::PaintIcons(Cell* cell) {
   const vec4 white{1, 1, 1, 1};
   const vec4 outline{0, 0, 0, 0.4f};
@@ -307,6 +308,80 @@ void SpritePainter::PaintIcons(Cell* cell) {
                   vec4(1, 1, 1, 0.85f));
     }
     Add("hand", *cell);
+  }
+  PaintSettingIcons(cell);
+}
+
+// The settings icons: the gear that opens the panel, a speaker with waves or a cross, a phone
+// shaking or struck through. White, so the panel's tint shows on and off.
+void SpritePainter::PaintSettingIcons(Cell* cell) {
+  const vec4 white{1, 1, 1, 1};
+  const vec4 outline{0, 0, 0, 0.4f};
+  const vec2 mid{64, 64};
+  const auto fresh = [&]() -> Cell& {
+    cell->texels.fill(vec4(0.0f));
+    return *cell;
+  };
+  {
+    const auto gear = [&](vec2 p) {
+      float d = Circle(p, mid, 40);
+      for (int i = 0; i < 8; ++i) {
+        const float a = float(i) * kPi / 4;
+        const vec2 dir{std::cos(a), std::sin(a)};
+        d = Union(d, Capsule(p, mid + dir * 38.0f, mid + dir * 50.0f, 10));
+      }
+      return Intersect(d, -Circle(p, mid, 17));
+    };
+    fresh().Paint([&](vec2 p) { return gear(p) - 4; }, outline);
+    cell->Paint(gear, white);
+    Add("gear", *cell);
+  }
+  const std::array<vec2, 4> cone{vec2(36, 50), vec2(66, 24), vec2(66, 104), vec2(36, 78)};
+  const auto speaker = [&](vec2 p) { return Union(Box(p, vec2(30, 64), vec2(14, 15), 4), Polygon(p, cone)); };
+  {
+    const auto waves = [&](vec2 p) {
+      float d = 1e9f;
+      for (float r : {22.0f, 40.0f}) d = Union(d, std::abs(Circle(p, vec2(66, 64), r)) - 4.5f);
+      return Intersect(d, std::abs(p.y - 64) - (p.x - 66) * 0.9f);
+    };
+    fresh().Paint([&](vec2 p) { return Union(speaker(p), waves(p)) - 4; }, outline);
+    cell->Paint(speaker, white);
+    cell->Paint(waves, white);
+    Add("sound_on", *cell);
+  }
+  {
+    const auto cross = [&](vec2 p) {
+      return Union(Capsule(p, vec2(80, 48), vec2(110, 80), 6), Capsule(p, vec2(80, 80), vec2(110, 48), 6));
+    };
+    fresh().Paint([&](vec2 p) { return Union(speaker(p), cross(p)) - 4; }, outline);
+    cell->Paint(speaker, white);
+    cell->Paint(cross, white);
+    Add("sound_off", *cell);
+  }
+  const auto phone = [&](vec2 p) {
+    return Intersect(Box(p, mid, vec2(22, 38), 8), -Box(p, vec2(64, 68), vec2(15, 26), 3));
+  };
+  const auto zigzag = [&](vec2 p) {
+    float d = 1e9f;
+    for (float x : {26.0f, 102.0f}) {
+      const float s = x < 64 ? -1.0f : 1.0f;
+      d = Union(d, Stroke(p, {vec2(x, 38), vec2(x + 6 * s, 51), vec2(x, 64), vec2(x + 6 * s, 77), vec2(x, 90)}, 3.5f));
+    }
+    return d;
+  };
+  {
+    fresh().Paint([&](vec2 p) { return Union(phone(p), zigzag(p)) - 4; }, outline);
+    cell->Paint(phone, white);
+    cell->Paint(zigzag, white);
+    Add("vibration_on", *cell);
+  }
+  {
+    const auto slash = [&](vec2 p) { return Capsule(p, vec2(26, 22), vec2(102, 106), 6); };
+    // A dark rim around the slash parts it from the phone it crosses.
+    fresh().Paint([&](vec2 p) { return Union(phone(p), slash(p)) - 4; }, outline);
+    cell->Paint([&](vec2 p) { return Intersect(phone(p), -(slash(p) - 5)); }, white);
+    cell->Paint(slash, white);
+    Add("vibration_off", *cell);
   }
 }
 

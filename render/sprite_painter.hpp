@@ -59,6 +59,7 @@ class SpritePainter {
   // The groups of sprites Init paints, each into `cell` and then into the atlas.
   void PaintSlicedFrames(Cell* cell);
   void PaintIcons(Cell* cell);
+  void PaintSettingIcons(Cell* cell);
   void PaintMultiplierFaces(Cell* cell);
   void PaintPortraits(Cell* cell, const engine::SpriteSource* source);
   // Turns the frames' cell positions into atlas coordinates once the atlas has its final size.

@@ -11,6 +11,7 @@
 #include "engine/time.hpp"
 #include "engine/world.hpp"
 #include "game/content/content.hpp"
+#include "game/services/setting_manager.hpp"
 
 namespace {
 
@@ -97,7 +98,13 @@ void AudioPlayer::Awake() {
   PlayMusic("Crowd");
 }
 
-bool AudioPlayer::SoundOn() { return engine::Prefs::GetInt("Sound", 1) == 1; }
+void AudioPlayer::Start() {
+  if (SettingManager* settings = SettingManager::Existing()) {
+    _soundChange = settings->SoundChangeAction.Connect([this] { SoundSettingChange(); });
+  }
+}
+
+bool AudioPlayer::SoundOn() { return SettingManager::SoundOn(); }
 
 std::shared_ptr<engine::AudioClip> AudioPlayer::PickClip(const AudioItem& item) {
   if (item.clip.empty()) return nullptr;
@@ -161,12 +168,21 @@ void AudioPlayer::playSFXAtPosition(std::string_view name, glm::vec3 worldPositi
     if (engine::AudioSource* sfx = source.Get()) voice->outputAudioMixerGroup = sfx->outputAudioMixerGroup;
     voice->loop = item.loop;
     voice->Play();
+    // Dead voices drop out here rather than in SoundSettingChange, so the list stays as long as
+    // the sounds alive at once.
+    std::erase_if(_voices, [](const engine::Ref<engine::AudioSource>& v) { return !v; });
+    _voices.emplace_back(voice);
     if (!item.loop) engine::World::Require().StartRoutine(DestroyAfter(go, clip->length()));
   }
 }
 
 void AudioPlayer::SoundSettingChange() {
-  if (engine::AudioSource* music = musicSource.Get()) music->volume = SoundOn() ? kMusicOnVolume : 0.0f;
+  const bool on = SoundOn();
+  if (engine::AudioSource* music = musicSource.Get()) music->volume = on ? kMusicOnVolume : 0.0f;
+  if (engine::AudioSource* sfx = source.Get()) sfx->mute = !on;
+  for (const engine::Ref<engine::AudioSource>& voice : _voices) {
+    if (engine::AudioSource* v = voice.Get()) v->mute = !on;
+  }
 }
 
 std::vector<AudioItem> AudioPlayer::LoadAudioList(std::string_view file) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio_source.hpp"
+#include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "engine/transform.hpp"
 #include "game/arena/audio_item.hpp"
@@ -31,6 +32,8 @@ class AudioPlayer : public Singleton<AudioPlayer> {
   // Takes the own AudioSource as `source` (adding one when the object has none, as on a player
   // made by Instance()) and starts the music "Crowd" when sound is on.
   void Awake() override;
+  // Follows the settings' SoundChangeAction from here on, once the scene's settings exist.
+  void Start() override;
 
   // Plays the first clip of every item named `name` on `musicSource`, when sound is on.
   void PlayMusic(std::string_view name);
@@ -43,11 +46,13 @@ class AudioPlayer : public Singleton<AudioPlayer> {
   // scene root), fully 3D. An item played less than its minTimeBetweenCall game seconds ago ends
   // the whole call. A non-looping sound's object goes after its clip's length in game seconds.
   void playSFXAtPosition(std::string_view name, glm::vec3 worldPosition, engine::Transform* parent);
-  // Follows the sound switch: music volume 0.1 when on, 0 when off. Never starts music that did
-  // not start at creation.
+  // Follows the sound switch: music volume 0.1 when on, 0 when off; the effects under way (the
+  // flat source and the positional sounds still alive) fall silent or are heard again at once.
+  // Never starts music that did not start at creation.
   void SoundSettingChange();
 
-  // True when the player's "Sound" preference is on (1, the default).
+  // True when the game should make sound: the settings' Sound (off while an ad plays), or the
+  // player's "Sound" preference (1, the default) in a World without settings.
   static bool SoundOn();
 
   // The sound list of `file` under content/. The document reads
@@ -68,4 +73,7 @@ class AudioPlayer : public Singleton<AudioPlayer> {
  private:
   // One of the item's clips at even odds; null for an item without clips.
   static std::shared_ptr<engine::AudioClip> PickClip(const AudioItem& item);
+
+  std::vector<engine::Ref<engine::AudioSource>> _voices;  // positional sounds made so far
+  engine::ScopedConnection _soundChange;
 };

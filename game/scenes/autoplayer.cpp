@@ -23,6 +23,7 @@
 #include "game/match/power_bar.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/new_combo_screen.hpp"
+#include "game/services/setting_manager.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace {
@@ -142,6 +143,7 @@ void Autoplayer::Update() {
   if (PlayNewCombo(*game)) return;
   Narrate(*game);
   if (PlayQuitQuestion(*game)) return;
+  if (PlaySettings(*game)) return;
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
     PlayResult(*game);
@@ -297,6 +299,53 @@ bool Autoplayer::PlayQuitQuestion(GameManager& game) {
     }
   }
   return false;
+}
+
+bool Autoplayer::PlaySettings(GameManager& game) {
+  if (!options.togglesSound || _settingsVisit == SettingsVisit::Done) return false;
+  // A button of the open panel's card, when the panel shows.
+  const auto onCard = [&game](const char* name) -> engine::GameObject* {
+    engine::GameObject* panel = game.settingsPanel.Get();
+    engine::Transform* card = panel && panel->activeInHierarchy() ? panel->transform().Find("Card") : nullptr;
+    engine::Transform* button = card ? card->Find(name) : nullptr;
+    return button ? &button->gameObject() : nullptr;
+  };
+  const SettingManager* settings = SettingManager::Existing();
+  switch (_settingsVisit) {
+    case SettingsVisit::NotOpened: {
+      AttackType1* duel = AttackType1::Existing();
+      if (!duel || game.status != GameStatus::WAIT || !duel->PlayerMayAttack()) return false;
+      engine::GameObject* start = game.startPanel.Get();
+      engine::Transform* gear = start ? start->transform().Find("SettingsButton") : nullptr;
+      if (!gear || !settings || !PressButton(&gear->gameObject())) {
+        _settingsVisit = SettingsVisit::Done;  // no settings in this scene: carry on without them
+        return false;
+      }
+      _settingsVisit = SettingsVisit::Opened;
+      break;
+    }
+    case SettingsVisit::Opened:
+      if (PressButton(onCard("SoundButton"))) _settingsVisit = SettingsVisit::SoundOff;
+      break;
+    case SettingsVisit::SoundOff:
+      if (settings && !settings->Sound() && PressButton(onCard("SoundButton"))) _settingsVisit = SettingsVisit::SoundOn;
+      break;
+    case SettingsVisit::SoundOn:
+      if (settings && settings->Sound() && PressButton(onCard("CloseButton"))) {
+        Say("  Opens the settings, turns the sound off and on again, closes them");
+        _settingsVisit = SettingsVisit::Done;
+        _settingsWaitFrames = 0;
+        _cooldownFrames = 2;
+        return true;
+      }
+      break;
+    case SettingsVisit::Done:
+      return false;
+  }
+  // Each press is taken on its release a frame on; a panel that never answers is left behind.
+  _cooldownFrames = 2;
+  if (++_settingsWaitFrames > 60) _settingsVisit = SettingsVisit::Done;
+  return true;
 }
 
 void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {

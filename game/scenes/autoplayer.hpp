@@ -39,6 +39,10 @@ class Autoplayer : public engine::Component {
     // On the first turn of the run, Escape brings up the quit question and the player answers
     // no, so a played run goes through the keyboard's way back as well.
     bool triesQuitQuestion = false;
+    // On the first turn of the run (after the quit question), the player opens the settings from
+    // the start panel, turns the sound off and on again and closes them, all through the panel's
+    // buttons.
+    bool togglesSound = false;
   };
   struct Summary {
     int matches = 0, victories = 0, defeats = 0, revivals = 0;
@@ -74,6 +78,8 @@ class Autoplayer : public engine::Component {
   bool PlayNewCombo(GameManager& game);
   // Escape, then "NO" on the quit question, once per run; true while it is going on.
   bool PlayQuitQuestion(GameManager& game);
+  // The settings visit of togglesSound, one press per call; false when there is nothing to do.
+  bool PlaySettings(GameManager& game);
   // Tells the pending press once its duel has taken it.
   void TellPress();
   // Presses at `pixel` now and releases on the next frame.
@@ -111,5 +117,8 @@ class Autoplayer : public engine::Component {
   enum class QuitQuestion { NotAsked, EscapeDown, Asked, Done };
   QuitQuestion _quitQuestion = QuitQuestion::NotAsked;
   int _quitWaitFrames = 0;
+  enum class SettingsVisit { NotOpened, Opened, SoundOff, SoundOn, Done };
+  SettingsVisit _settingsVisit = SettingsVisit::NotOpened;
+  int _settingsWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
 };

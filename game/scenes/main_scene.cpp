@@ -50,6 +50,8 @@
 #include "game/match/unit_animator.hpp"
 #include "game/match/player_character_selection.hpp"
 #include "game/scenes/arena_builder.hpp"
+#include "game/scenes/haptic_control.hpp"
+#include "game/scenes/settings_panel.hpp"
 #include "game/scenes/ui_builder.hpp"
 #include "framework/services/launch_options.hpp"
 
@@ -423,11 +425,14 @@ void Build(engine::World& world) {
   // The duel and the screens around it.
   AttackType1* duel = DuelBuilder::Build(world, parts.player, parts.bot, parts.follow, parts.cameraObject);
   MatchScreens::Build(world, screen, parts.gameManager, parts.upgrades, parts.coins, duel);
+  SettingsPanel::Build(world, parts.gameManager);
   // The presentation of a move the last level unlocked, shown by the player's own fighter.
   const int selected = engine::Prefs::GetInt("SelectedCharacter");
   const bool known = selected >= 0 && selected < static_cast<int>(looks.storeFighters.size());
   NewComboScreen::Build(world, known ? looks.storeFighters[selected] : FighterLook{}, parts.gameManager, screen);
   WireLooks(looks, parts);
+  // Last, so every button of the scene clicks.
+  HapticControl::AttachToAllButtons(world);
 }
 
 CharacterMove* Player() {

@@ -4,6 +4,7 @@
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "game/match/game_manager.hpp"
+#include "game/services/setting_manager.hpp"
 
 void QuitPrompt::Update() {
   if (engine::Input::GetKeyDown(engine::Keys::Escape)) Back();
@@ -12,6 +13,11 @@ void QuitPrompt::Update() {
 void QuitPrompt::Back() {
   if (open()) {
     No();
+    return;
+  }
+  // The settings lie in front of the question: Escape closes them first.
+  if (SettingManager* settings = SettingManager::Existing(); settings && settings->isActiveSettingPanel) {
+    settings->SetActiveSettingPanel(false);
     return;
   }
   GameManager* game = gameManager ? gameManager.Get() : GameManager::Existing();

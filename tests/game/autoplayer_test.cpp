@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/prefs.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/time.hpp"
@@ -83,3 +84,22 @@ TEST(AutoplayerNarration, SummaryCountsAreSingularForOne) {
 }
 
 }  // namespace
+
+// A played run visits the settings once through the panel's buttons: sound off, on again, closed,
+// and the match plays on with sound on.
+TEST(AutoplayerSettings, TurnsTheSoundOffAndOnOnceAndTheMatchGoesOn) {
+  engine::testing::TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  Autoplayer::Options options;
+  options.matches = 0;
+  options.togglesSound = true;
+  Autoplayer* player = Autoplayer::Start(tw.world(), options);
+  std::vector<std::string> said;
+  player->print = [&](const std::string& line) { said.push_back(line); };
+  ASSERT_TRUE(tw.StepUntil([&] { return player->summary().presses >= 2; }, 60 * 60));
+  int visits = 0;
+  for (const std::string& line : said) visits += line.find("turns the sound off and on again") != std::string::npos;
+  EXPECT_EQ(visits, 1);
+  EXPECT_EQ(engine::Prefs::GetInt("Sound"), 1);
+}
