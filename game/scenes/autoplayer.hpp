@@ -72,6 +72,9 @@ class Autoplayer : public engine::Component {
   void PlayResult(GameManager& game);
   // Closes the new-move presentation through its button once it was watched; true while it is up.
   bool PlayNewCombo(GameManager& game);
+  // Answers the rating prompt with a star count of its own draws and RATE, once it has slid in;
+  // true while the prompt is up.
+  bool PlayRatePrompt();
   // Escape, then "NO" on the quit question, once per run; true while it is going on.
   bool PlayQuitQuestion(GameManager& game);
   // Tells the pending press once its duel has taken it.
@@ -112,4 +115,10 @@ class Autoplayer : public engine::Component {
   QuitQuestion _quitQuestion = QuitQuestion::NotAsked;
   int _quitWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
+  // The rating prompt's draws come from a generator of their own, so a prompt leaves the rest of
+  // the run's choices as they were.
+  std::mt19937 _rateRandom{1};
+  enum class RatePrompt { Closed, Starring, Answered };
+  RatePrompt _ratePrompt = RatePrompt::Closed;
+  int _rateStars = 0;
 };
