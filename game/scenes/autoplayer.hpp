@@ -3,7 +3,8 @@
 // (its accuracy sets how near), taps the upgrade buttons when the balance buys one, takes an
 // offered rewarded video on the result screens (the multiplier, the revival) half of the time as
 // drawn from its seed, and presses the result screens' buttons at their positions through the UI
-// event system, never by calling handlers. It narrates the match as it goes — level, healths, each
+// event system, never by calling handlers; the rating prompt it answers with a star count of its
+// own seeded draws and RATE. It narrates the match as it goes — level, healths, each
 // press's power and combo, blocks, knock-downs, results, coins, upgrades — and keeps a summary.
 // Every narrated line starts with the frame it happened at ("[f 412] "): a run with the same seed
 // and `--screenshot --frames 412` pictures that moment.
