@@ -18,6 +18,7 @@
 #include "framework/core/analytics_sink.hpp"
 #include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
+#include "game/scenes/autoplayer.hpp"
 #include "game/scenes/rate_panel.hpp"
 
 namespace {
@@ -224,6 +225,30 @@ TEST_F(RateMeTest, SlidesInToTheScreenCentreAndOutOnGameTime) {
   EXPECT_FALSE(rate->_blocker->activeSelf());
   EXPECT_EQ(panel.anchoredPosition(), parked);
   EXPECT_FLOAT_EQ(panel.transform().localScale().x, 0.6f);
+}
+
+TEST_F(RateMeTest, AutoplayerAnswersThroughTheButtonsOnceThePanelHasSlidIn) {
+  Build();
+  Autoplayer::Options options;
+  options.matches = 0;
+  options.seed = 11;
+  Autoplayer* player = Autoplayer::Start(tw.world(), options);
+  std::vector<std::string> said;
+  player->print = [&](const std::string& line) { said.push_back(line); };
+  levelIndex = 2;
+  game->status = GameStatus::WAIT;
+  game->Success();
+  tw.StepSeconds(0.5);
+  EXPECT_EQ(rate->_rateMeStars->StarsCount(), 0) << "no press while the panel slides";
+  ASSERT_TRUE(tw.StepUntil([&] { return !rate->isOpenPanel; }, 600));
+  const int stars = rate->_rateMeStars->StarsCount();
+  ASSERT_GE(stars, 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "Rate_Box_tap"), 1);
+  EXPECT_EQ(Prefs::GetInt("isRate"), stars >= 4 ? 1 : 0);
+  ASSERT_FALSE(said.empty());
+  EXPECT_NE(said.back().find("The rating box: " + std::to_string(stars) + (stars == 1 ? " star" : " stars")),
+            std::string::npos)
+      << said.back();
 }
 
 }  // namespace
