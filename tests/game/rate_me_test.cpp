@@ -1,7 +1,8 @@
 // The rating prompt built as the main scene builds it, driven through its buttons: the first offer
 // at the level "rateusfirstshown" names, the 48-hour gap on the local clock, a stored time that
 // does not parse, the answers (store page and "isRate" only for four stars and more, "Rate_Box_tap"
-// for every answer), and the slide in and out on game time.
+// for every answer), the slide in and out on game time, the S key of development builds and the
+// autoplayer's answer.
 #include "game/services/rate_me.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.hpp"
 #include "engine/prefs.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
@@ -225,6 +227,22 @@ TEST_F(RateMeTest, SlidesInToTheScreenCentreAndOutOnGameTime) {
   EXPECT_FALSE(rate->_blocker->activeSelf());
   EXPECT_EQ(panel.anchoredPosition(), parked);
   EXPECT_FLOAT_EQ(panel.transform().localScale().x, 0.6f);
+}
+
+TEST(RateMeKey, TheSKeyOpensThePanelInDevelopmentBuildsOnly) {
+  for (bool debugBuild : {true, false}) {
+    SCOPED_TRACE(debugBuild);
+    engine::World::Settings settings = TestWorld::DefaultSettings();
+    settings.debugBuild = debugBuild;
+    TestWorld tw(settings);
+    tw.host().SetScreen({540, 960, 160});
+    RateMe* rate = RatePanel::Build(tw.world(), nullptr);
+    tw.StepFrames(1);
+    tw.world().input().QueueKeyDown('s');
+    tw.StepFrames(1);
+    EXPECT_EQ(rate->isOpenPanel, debugBuild);
+    EXPECT_EQ(engine::Prefs::GetString("LastOfferTimeString"), "") << "a look at the panel is no offer";
+  }
 }
 
 TEST_F(RateMeTest, AutoplayerAnswersThroughTheButtonsOnceThePanelHasSlidIn) {
