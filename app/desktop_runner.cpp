@@ -334,6 +334,7 @@ int RunDesktop(const DesktopOptions& options) {
   config.dataPath = options.dataPath;
   if (screenshot) config.fixedStep = kFixedStep;  // frame N shows the same moment on every run
   config.playsAdVideo = !screenshot;               // a screenshot run watches its videos itself
+  config.opensUrls = !screenshot;                  // nor does it leave the game for a browser
   // An invisible driver is only wanted when asked for: a screenshot, or SDL_VIDEODRIVER naming it.
   config.allowOffscreen = screenshot || chosen == "offscreen" || chosen == "dummy";
   // Declared before the host, so it outlives the host that draws it.

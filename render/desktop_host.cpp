@@ -558,6 +558,10 @@ void DesktopHost::PlaySound(std::string_view clip, float volume) {
 std::string DesktopHost::deviceModel() const { return std::string("Desktop (") + SDL_GetPlatform() + ")"; }
 
 void DesktopHost::DoOpenURL(std::string_view url) {
+  if (!config_.opensUrls) {
+    engine::Log::Info("OpenURL: " + std::string(url) + " is not opened in this run");
+    return;
+  }
   // Straight to the platform's handler: the URL never passes through a shell.
   if (SDL_OpenURL(std::string(url).c_str()) != 0) {
     engine::Log::Error(SdlError(("OpenURL: could not open " + std::string(url)).c_str()));

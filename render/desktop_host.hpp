@@ -72,6 +72,8 @@ class DesktopHost : public engine::Host {
     bool allowOffscreen = false; // accept SDL's invisible drivers (offscreen, dummy) as a display
     bool playsAdVideo = true;    // play a rewarded video on by the frame's delta; off when the
                                  // runner drives it (it is drawn and closable either way)
+    bool opensUrls = true;       // hand OpenURL to the platform; off, a URL is only logged (a
+                                 // screenshot or test run never starts a browser)
   };
 
   enum class OpenResult { Ok, NoVideo, NoWindow };

@@ -23,6 +23,8 @@
 #include "game/match/power_bar.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/new_combo_screen.hpp"
+#include "game/scenes/rate_panel.hpp"
+#include "game/services/rate_me.hpp"
 #include "game/services/setting_manager.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
@@ -107,6 +109,7 @@ bool Autoplayer::PressButton(engine::GameObject* object) {
 void Autoplayer::Update() {
   if (!_seeded) {
     _random.seed(options.seed);
+    _rateRandom.seed(options.seed ^ 0x5eed5u);
     _seeded = true;
   }
   TellPress();
@@ -142,6 +145,7 @@ void Autoplayer::Update() {
   if (!enabled()) return;
   if (PlayNewCombo(*game)) return;
   Narrate(*game);
+  if (PlayRatePrompt()) return;
   if (PlayQuitQuestion(*game)) return;
   if (PlaySettings(*game)) return;
 
@@ -261,6 +265,39 @@ bool Autoplayer::TryUpgrade(GameManager&) {
   ++_summary.upgrades;
   Say(fmt::format("  Buys a {} upgrade for {}", power ? "power" : "health", Coins(PowerBar::PowerText(cost))));
   _cooldownFrames = 3;
+  return true;
+}
+
+bool Autoplayer::PlayRatePrompt() {
+  RateMe* rate = RateMe::Existing();
+  if (!rate || !rate->isOpenPanel) {
+    _ratePrompt = RatePrompt::Closed;
+    return false;
+  }
+  // Buttons that slide are pressed where they come to rest.
+  if (!rate->settled() || _ratePrompt == RatePrompt::Answered) return true;
+  RateMeStars* stars = rate->_rateMeStars.Get();
+  if (!stars) return true;
+  switch (_ratePrompt) {
+    case RatePrompt::Closed: {
+      _rateStars = std::uniform_int_distribution<int>(1, static_cast<int>(stars->stars.size()))(_rateRandom);
+      const engine::Button* star = stars->stars[_rateStars - 1].starButton.Get();
+      if (star && PressButton(&const_cast<engine::Button*>(star)->gameObject())) {
+        _ratePrompt = RatePrompt::Starring;
+        _cooldownFrames = 20;
+      }
+      return true;
+    }
+    case RatePrompt::Starring:
+      if (PressButton(RatePanel::SubmitButton(*rate))) {
+        Say(fmt::format("  The rating box: {} and RATE{}", Count(_rateStars, "star", "stars"),
+                        _rateStars >= RateMe::kStoreStars ? ", off to the store page" : ""));
+        _ratePrompt = RatePrompt::Answered;
+      }
+      return true;
+    case RatePrompt::Answered:
+      return true;
+  }
   return true;
 }
 

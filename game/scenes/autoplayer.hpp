@@ -3,7 +3,8 @@
 // (its accuracy sets how near), taps the upgrade buttons when the balance buys one, takes an
 // offered rewarded video on the result screens (the multiplier, the revival) half of the time as
 // drawn from its seed, and presses the result screens' buttons at their positions through the UI
-// event system, never by calling handlers. It narrates the match as it goes — level, healths, each
+// event system, never by calling handlers; the rating prompt it answers with a star count of its
+// own seeded draws and RATE. It narrates the match as it goes — level, healths, each
 // press's power and combo, blocks, knock-downs, results, coins, upgrades — and keeps a summary.
 // Every narrated line starts with the frame it happened at ("[f 412] "): a run with the same seed
 // and `--screenshot --frames 412` pictures that moment.
@@ -76,6 +77,9 @@ class Autoplayer : public engine::Component {
   void PlayResult(GameManager& game);
   // Closes the new-move presentation through its button once it was watched; true while it is up.
   bool PlayNewCombo(GameManager& game);
+  // Answers the rating prompt with a star count of its own draws and RATE, once it has slid in;
+  // true while the prompt is up.
+  bool PlayRatePrompt();
   // Escape, then "NO" on the quit question, once per run; true while it is going on.
   bool PlayQuitQuestion(GameManager& game);
   // The settings visit of togglesSound, one press per call; false when there is nothing to do.
@@ -121,4 +125,10 @@ class Autoplayer : public engine::Component {
   SettingsVisit _settingsVisit = SettingsVisit::NotOpened;
   int _settingsWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
+  // The rating prompt's draws come from a generator of their own, so a prompt leaves the rest of
+  // the run's choices as they were.
+  std::mt19937 _rateRandom{1};
+  enum class RatePrompt { Closed, Starring, Answered };
+  RatePrompt _ratePrompt = RatePrompt::Closed;
+  int _rateStars = 0;
 };

@@ -30,6 +30,7 @@
 #include "game/scenes/tap_prompt.hpp"
 #include "game/scenes/match_screens.hpp"
 #include "game/scenes/new_combo_screen.hpp"
+#include "game/scenes/rate_panel.hpp"
 #include "game/arena/audio_player.hpp"
 #include "game/arena/cam_shake.hpp"
 #include "game/arena/camera_follow.hpp"
@@ -431,6 +432,7 @@ void Build(engine::World& world) {
   const bool known = selected >= 0 && selected < static_cast<int>(looks.storeFighters.size());
   NewComboScreen::Build(world, known ? looks.storeFighters[selected] : FighterLook{}, parts.gameManager, screen);
   WireLooks(looks, parts);
+  RatePanel::Build(world, parts.gameManager);
   // Last, so every button of the scene clicks.
   HapticControl::AttachToAllButtons(world);
 }

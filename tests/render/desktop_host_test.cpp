@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.hpp"
 #include "engine/file_system.hpp"
+#include "engine/testing/log_capture.hpp"
 #include "engine/host_overlay.hpp"
 #include "engine/game_object.hpp"
 #include "engine/input.hpp"
@@ -436,6 +438,37 @@ TEST(DesktopHostMultisample, ScreenshotsHaveSmoothEdges) {
   engine::World::ClearCurrent();
   host.reset();
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A run that must not leave the game (a screenshot, a test) logs the URL the game asked for.
+TEST(DesktopHostUrls, ARunThatOpensNoUrlsLogsTheUrlInstead) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  char pattern[] = "/tmp/ringside-host-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  DesktopHost::Config config;
+  config.dataPath = pattern;
+  config.allowOffscreen = true;
+  config.opensUrls = false;
+  DesktopHost host(config);
+  engine::MemoryFileSystem files;
+  engine::World::Settings settings;
+  settings.fileSystem = &files;
+  settings.dataPath = "/data";
+  settings.consoleLog = false;
+  {
+    engine::World world(host, settings);
+    world.MakeCurrent();
+    engine::testing::LogCapture log(world);
+    EXPECT_TRUE(engine::Application::OpenURL("market://details?id=com.ringside.game"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
+                             "OpenURL: market://details?id=com.ringside.game is not opened in this run"));
+  }
+  engine::World::ClearCurrent();
+  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
