@@ -86,10 +86,8 @@ CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManag
   ui::MakeImage(card, "Back", Layout::Fill(), "panel", kCardBack);
   engine::Text* title = ui::MakeText(card, "Title", Layout::At({0.5f, 1}, {0, -50}, {700, 130}), "CHEATS", 110, ui::kGold);
   ui::DisplayFace(*title);
-  engine::Image* closeBack =
-      ui::MakeImage(card, "CloseButton", Layout::At({1, 1}, {-36, -36}, {96, 96}), "button", {0.86f, 0.24f, 0.3f, 1}, true);
-  ui::MakeImage(closeBack->gameObject(), "Cross", Layout::Fill(22), "x", kWhite);
-  engine::Button* close = closeBack->gameObject().AddComponent<engine::Button>();
+  engine::Button* close = MakeButton(card, "CloseButton", Layout::At({1, 1}, {-36, -36}, {96, 96}), "X", 64,
+                                     {0.86f, 0.24f, 0.3f, 1});
 
   engine::Button* add = nullptr;
   engine::Button* play = nullptr;
