@@ -9,6 +9,7 @@
 
 #include "engine/button.hpp"
 #include "engine/gui.hpp"
+#include "engine/input.hpp"
 #include "engine/input_field.hpp"
 #include "engine/objects.hpp"
 #include "engine/prefs.hpp"
@@ -162,7 +163,8 @@ TEST_F(CheatManagerTest, UnlockAllMarksEveryFighterOwnedUnlessAStoreDoesIt) {
 }
 
 // The real main scene: the hidden area over the level number opens the panel, which holds the
-// duel; its coin row pays through the pointer and refreshes the balance on screen at once.
+// duel; its coin row pays through the pointer and refreshes the balance on screen at once; Escape
+// closes it.
 TEST(CheatPanelTest, TheScenesPanelOpensFromTheStartScreenAndAddsCoinsThroughItsButtons) {
   TestWorld tw;
   Prefs::SetInt("Coin", 40);
@@ -191,6 +193,16 @@ TEST(CheatPanelTest, TheScenesPanelOpensFromTheStartScreenAndAddsCoinsThroughIts
   EXPECT_EQ(upgrades->playerCoin, 540);
   ASSERT_TRUE(upgrades->playerCoinText);
   EXPECT_EQ(upgrades->playerCoinText->text(), "540");
+
+  // Escape closes the panel, which lies over the quit question, before it asks anything.
+  tw.world().input().QueueKeyDown(engine::Keys::Escape);
+  tw.StepFrames(1);
+  tw.world().input().QueueKeyUp(engine::Keys::Escape);
+  tw.StepFrames(1);
+  EXPECT_FALSE(game->cheatPanel->activeSelf());
+  EXPECT_FALSE(cheats->isCheatPanelEnabled);
+  ASSERT_TRUE(game->quitPanel);
+  EXPECT_FALSE(game->quitPanel->activeSelf());
 }
 
 TEST(FPSDisplayTest, TheReadoutIsTwoPercentOfTheScreensHeightAndRoundsItsFigures) {
