@@ -47,7 +47,8 @@ engine::InputField* MakeRow(engine::GameObject& card, const std::string& name, f
   ui::DisplayFace(*label);
   // The field's background takes the click that focuses it.
   engine::Image* back =
-      ui::MakeImage(card, name + "Field", Layout::At({0.5f, 1}, {30, -fromTop}, {360, kHeight}), "bar", kFieldBack, true);
+      ui::MakeImage(card, name + "Field", Layout::At({0.5f, 1}, {30, -fromTop}, {360, kHeight}), "bar", kFieldBack,
+                    true);
   engine::GameObject& f = back->gameObject();
   engine::Text* text = ui::MakeText(f, "Text", Layout::Fill(16), "", 60, kWhite);
   engine::Text* placeholder = ui::MakeText(f, "Placeholder", Layout::Fill(16), hint, 48, {0.5f, 0.52f, 0.62f, 1});
@@ -84,7 +85,8 @@ CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManag
   engine::RectTransform* cardRect = ui::MakeRect(p, "Card", Layout::At({0.5f, 0.5f}, {0, 60}, {880, 900}));
   engine::GameObject& card = cardRect->gameObject();
   ui::MakeImage(card, "Back", Layout::Fill(), "panel", kCardBack);
-  engine::Text* title = ui::MakeText(card, "Title", Layout::At({0.5f, 1}, {0, -50}, {700, 130}), "CHEATS", 110, ui::kGold);
+  engine::Text* title =
+      ui::MakeText(card, "Title", Layout::At({0.5f, 1}, {0, -50}, {700, 130}), "CHEATS", 110, ui::kGold);
   ui::DisplayFace(*title);
   engine::Button* close = MakeButton(card, "CloseButton", Layout::At({1, 1}, {-36, -36}, {96, 96}), "X", 64,
                                      {0.86f, 0.24f, 0.3f, 1});
@@ -106,7 +108,8 @@ CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManag
   cheats->levelCount = GameParameters::kMaxLevelIndex + 1;
   cheats->fighterCount = fighterCount;
   cheats->cheatButton = [] { return GameParameters::GetInt("cheat_button"); };
-  cheats->coinsChanged = [upgrades = engine::Ref<UpgradeManager>(upgrades), game = engine::Ref<GameManager>(gameManager)] {
+  cheats->coinsChanged = [upgrades = engine::Ref<UpgradeManager>(upgrades),
+                          game = engine::Ref<GameManager>(gameManager)] {
     if (upgrades) upgrades->SetButtonAndCoinUI();
     if (game) game->CollectCoinEventControl();
   };

@@ -6,8 +6,9 @@
 //
 // Layout, in canvas units of the 1080 × 1920 reference screen: the hidden area lies over the level
 // number at the top of the screen; the panel, on a canvas over every other screen (the quit
-// question and the new-move presentation too), is a dark sheet with a card in the middle: the title, a close button, a row each for coins (field and "ADD") and level (field and
-// "PLAY"), the unlock-all button and a line that says what the last control did.
+// question and the new-move presentation too), is a dark sheet with a card in the middle: the
+// title, a close button, a row each for coins (field and "ADD") and level (field and "PLAY"),
+// the unlock-all button and a line that says what the last control did.
 #pragma once
 
 #include "engine/game_object.hpp"
