@@ -24,6 +24,7 @@
 #include "game/services/ads_manager.hpp"
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
+#include "game/scenes/cheat_panel.hpp"
 #include "game/scenes/duel_builder.hpp"
 #include "game/scenes/effect_looks.hpp"
 #include "game/scenes/fight_captions.hpp"
@@ -40,6 +41,7 @@
 #include "game/arena/object_pooler.hpp"
 #include "game/arena/refree_movement.hpp"
 #include "game/arena/simple_blob_shadow.hpp"
+#include "game/debug/fps_display.hpp"
 #include "game/debug/zorv_debugger.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/combos.hpp"
@@ -433,6 +435,9 @@ void Build(engine::World& world) {
   NewComboScreen::Build(world, known ? looks.storeFighters[selected] : FighterLook{}, parts.gameManager, screen);
   WireLooks(looks, parts);
   RatePanel::Build(world, parts.gameManager);
+  // The testers' cheats, over every other screen.
+  CheatPanel::Build(world, parts.gameManager, parts.upgrades, static_cast<int>(looks.storeFighters.size()));
+  world.CreateGameObject("FPSDisplay")->AddComponent<FPSDisplay>();  // draws only when "Show FPS" is 1
   // Last, so every button of the scene clicks.
   HapticControl::AttachToAllButtons(world);
 }

@@ -3,6 +3,8 @@
 #include "engine/application.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
+#include "engine/objects.hpp"
+#include "game/debug/cheat_manager.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/services/setting_manager.hpp"
 
@@ -21,6 +23,15 @@ void QuitPrompt::Back() {
     return;
   }
   GameManager* game = gameManager ? gameManager.Get() : GameManager::Existing();
+  // The cheat panel lies over everything else, the question too: it closes first.
+  if (game && game->cheatPanel && game->cheatPanel->activeSelf()) {
+    if (auto* cheats = engine::Objects::FindObjectOfType<CheatManager>(true)) {
+      cheats->CloseCheatPanel();
+    } else {
+      game->cheatPanel->SetActive(false);
+    }
+    return;
+  }
   if (game && game->newComboPanel && game->newComboPanel->activeSelf()) {
     game->CloseNewComboPanel();
     return;

@@ -1,6 +1,7 @@
 // QuitPrompt: the keyboard's way back. Escape (also the phone's back button, which the hosts
-// report as Escape) closes the panel that is open — this question itself, the settings, the new-move
-// presentation, or a result screen through its plain way out ("No, Thanks", "RETRY") once that
+// report as Escape) closes the panel that is open — this question itself, the settings, the cheat
+// panel, the new-move presentation, or a result screen through its plain way out ("No, Thanks",
+// "RETRY") once that
 // shows — and with none open asks "Quit?" with a yes and a no, so a player without a pointer is
 // never stuck. While the question is up the duel holds the press (GameManager's
 // quitPanel). Built by the match screens on the match canvas, last, so the question is over
