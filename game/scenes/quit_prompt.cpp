@@ -5,6 +5,7 @@
 #include "engine/log.hpp"
 #include "engine/objects.hpp"
 #include "game/debug/cheat_manager.hpp"
+#include "game/services/rate_me.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/services/setting_manager.hpp"
 
@@ -15,6 +16,11 @@ void QuitPrompt::Update() {
 void QuitPrompt::Back() {
   if (open()) {
     No();
+    return;
+  }
+  // The rating box is answered as its close button answers it: no rating, no store page.
+  if (RateMe* rate = engine::Objects::FindObjectOfType<RateMe>(); rate && rate->isOpenPanel) {
+    rate->RateGame(false);
     return;
   }
   // The settings lie in front of the question: Escape closes them first.

@@ -1,5 +1,5 @@
 // QuitPrompt: the keyboard's way back. Escape (also the phone's back button, which the hosts
-// report as Escape) closes the panel that is open — this question itself, the settings, the cheat
+// report as Escape) closes the panel that is open — this question itself, the rating box, the settings, the cheat
 // panel, the new-move presentation, or a result screen through its plain way out ("No, Thanks",
 // "RETRY") once that
 // shows — and with none open asks "Quit?" with a yes and a no, so a player without a pointer is

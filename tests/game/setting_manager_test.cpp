@@ -24,6 +24,7 @@
 #include "game/core/match_context.hpp"
 #include "game/match/attack_type1.hpp"
 #include "game/match/game_manager.hpp"
+#include "game/services/rate_me.hpp"
 #include "game/scenes/main_scene.hpp"
 #include "game/services/ads_manager.hpp"
 #include "sdk/gma/mobile_ads.hpp"
@@ -255,6 +256,22 @@ TEST_F(SettingsPanelTest, EscapeClosesTheSettingsBeforeAskingToQuit) {
   tw.StepFrames(1);
   EXPECT_FALSE(settings->isActiveSettingPanel);
   EXPECT_FALSE(game->quitPanel->activeSelf()) << "the question would open hidden behind the settings";
+}
+
+// The rating box sits over the match too: Escape answers it as its close button does.
+TEST_F(SettingsPanelTest, EscapeClosesTheRatingBoxWithoutRatingBeforeAskingToQuit) {
+  RateMe* rate = engine::Objects::FindObjectOfType<RateMe>();
+  ASSERT_NE(rate, nullptr);
+  rate->ShowOffer(true);
+  ASSERT_TRUE(tw.StepUntil([&] { return rate->settled(); }, 600));
+  tw.world().input().QueueKeyDown(engine::Keys::Escape);
+  tw.StepFrames(1);
+  tw.world().input().QueueKeyUp(engine::Keys::Escape);
+  tw.StepFrames(1);
+  EXPECT_FALSE(game->quitPanel->activeSelf()) << "the question would open hidden behind the rating box";
+  ASSERT_TRUE(tw.StepUntil([&] { return !rate->isOpenPanel; }, 600));
+  EXPECT_EQ(engine::Prefs::GetInt("isRate", 0), 0);
+  EXPECT_TRUE(tw.host().openedURLs().empty());
 }
 
 TEST_F(SettingsPanelTest, SoundOffSilencesTheButtonsAndTheCrowdAtOnce) {
