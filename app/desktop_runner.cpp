@@ -238,6 +238,7 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
     play.accuracy = options.autoplay.accuracy;
     play.triesQuitQuestion = true;
     play.togglesSound = true;
+    play.visitsStore = true;
     play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
     player = Autoplayer::Start(world, play);
   }
@@ -388,6 +389,7 @@ int RunDesktop(const DesktopOptions& options) {
       play.accuracy = options.autoplay.accuracy;
       play.triesQuitQuestion = true;
       play.togglesSound = true;
+      play.visitsStore = true;
       play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
       Autoplayer::Start(world, play);
     }

@@ -160,6 +160,13 @@ GameObject* FighterModel::Build(engine::World& world, const FighterLook& look, G
 GameObject* FighterModel::Build(engine::World& world, const FighterLook& look, GameObject* parent,
                                 std::shared_ptr<const engine::AnimatorController> controller) {
   GameObject* root = world.CreateGameObject("Model", parent);
+  BuildInto(world, look, *root, std::move(controller));
+  return root;
+}
+
+void FighterModel::BuildInto(engine::World& world, const FighterLook& look, GameObject& into,
+                             std::shared_ptr<const engine::AnimatorController> controller) {
+  GameObject* root = &into;
   std::array<GameObject*, kBoneCount> bone{};
   for (int i = 0; i < kBoneCount; ++i) {
     const BoneInfo& info = Skeleton()[i];
@@ -253,5 +260,4 @@ GameObject* FighterModel::Build(engine::World& world, const FighterLook& look, G
 
   auto* animator = root->AddComponent<engine::Animator>();
   animator->SetController(std::move(controller));
-  return root;
 }

@@ -80,6 +80,11 @@ class FighterModel {
   static engine::GameObject* Build(engine::World& world, const FighterLook& look, engine::GameObject* parent,
                                    std::shared_ptr<const engine::AnimatorController> controller);
 
+  // Builds the bones, shapes and Animator for `look` on the empty object `into`, which becomes the
+  // model root (FighterModelOnDemand fills its placeholder this way).
+  static void BuildInto(engine::World& world, const FighterLook& look, engine::GameObject& into,
+                        std::shared_ptr<const engine::AnimatorController> controller);
+
   // The controller at `relativePath` under the content folder ("animation/fighter.json"), read
   // once per World and shared by every model that asks; null (with an error line) when unreadable.
   static std::shared_ptr<const engine::AnimatorController> Controller(engine::World& world,

@@ -11,9 +11,13 @@
 
 namespace {
 
-engine::GameObject* Prim(engine::World& world, engine::GameObject* parent, std::string name,
-                         engine::PrimitiveType shape, glm::vec3 position, glm::vec3 scale, glm::vec4 color,
-                         glm::vec3 euler = glm::vec3(0.0f), engine::Surface surface = engine::Surface::Matte) {
+glm::vec4 Shade(glm::vec4 c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
+
+}  // namespace
+
+engine::GameObject* ArenaBuilder::Prim(engine::World& world, engine::GameObject* parent, std::string name,
+                                       engine::PrimitiveType shape, glm::vec3 position, glm::vec3 scale,
+                                       glm::vec4 color, glm::vec3 euler, engine::Surface surface) {
   engine::GameObject* go = world.CreateGameObject(std::move(name), parent);
   go->transform().SetLocalPosition(position);
   go->transform().SetLocalScale(scale);
@@ -24,10 +28,6 @@ engine::GameObject* Prim(engine::World& world, engine::GameObject* parent, std::
   mesh->surface = surface;
   return go;
 }
-
-glm::vec4 Shade(glm::vec4 c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
-
-}  // namespace
 
 engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnvironment& env, const FighterLooks& looks,
                                         int index, engine::Transform* audienceTarget,

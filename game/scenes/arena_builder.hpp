@@ -5,8 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/game_object.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "game/arena/fighter_looks.hpp"
 
 namespace engine {
@@ -16,6 +21,12 @@ class AnimatorController;
 class ArenaBuilder {
  public:
   static constexpr float kRingHalfSize = 3.5f;  // metres from the centre to the ropes
+
+  // One shape of a set: a primitive under `parent` (null: a scene root) with its place, size,
+  // colour, turn (Euler degrees) and surface. The other stage builders dress their sets with it.
+  static engine::GameObject* Prim(engine::World& world, engine::GameObject* parent, std::string name,
+                                  engine::PrimitiveType shape, glm::vec3 position, glm::vec3 scale, glm::vec4 color,
+                                  glm::vec3 euler = glm::vec3(0.0f), engine::Surface surface = engine::Surface::Matte);
 
   // The environment's root (active), with spectators facing `audienceTarget`.
   static engine::GameObject* Build(engine::World& world, const ArenaEnvironment& env, const FighterLooks& looks,

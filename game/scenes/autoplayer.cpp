@@ -21,9 +21,11 @@
 #include "game/match/health_bar.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/match/power_bar.hpp"
+#include "game/match/store_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/new_combo_screen.hpp"
 #include "game/scenes/rate_panel.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/services/rate_me.hpp"
 #include "game/services/setting_manager.hpp"
 #include "sdk/gma/mobile_ads.hpp"
@@ -110,6 +112,7 @@ void Autoplayer::Update() {
   if (!_seeded) {
     _random.seed(options.seed);
     _rateRandom.seed(options.seed ^ 0x5eed5u);
+    _storeRandom.seed(options.seed ^ 0x570feu);
     _seeded = true;
   }
   TellPress();
@@ -148,6 +151,8 @@ void Autoplayer::Update() {
   if (PlayRatePrompt()) return;
   if (PlayQuitQuestion(*game)) return;
   if (PlaySettings(*game)) return;
+  // A store visit under way goes on; a new one starts from the duel's turn, after the upgrades.
+  if (_storeVisit != StoreVisit::Idle && PlayStore(*game)) return;
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
     PlayResult(*game);
@@ -166,6 +171,7 @@ void Autoplayer::OnNewScene(GameManager& game) {
   _resultCounted = false;
   _playerDown = _botDown = false;
   _newComboSeen = false;
+  _storeVisit = StoreVisit::Idle;
   _summary.levelReached = LevelNumber(LevelManager::Existing());
   _summary.coins = engine::Prefs::GetInt("Coin", 0);
   if (options.matches > 0 && _summary.matches >= options.matches) {
@@ -385,9 +391,158 @@ bool Autoplayer::PlaySettings(GameManager& game) {
   return true;
 }
 
+bool Autoplayer::PlayStore(GameManager& game) {
+  if (!options.visitsStore || _storeVisit == StoreVisit::Done) return false;
+  StoreManager* store = StoreManager::Existing();
+  if (!store || store->fighterCount() == 0) return false;
+  const auto name = [store](int i) {
+    return i >= 0 && std::size_t(i) < store->characterNames.size() ? store->characterNames[std::size_t(i)]
+                                                                    : fmt::format("fighter {}", i);
+  };
+  const auto object = [](const auto& ref) -> engine::GameObject* { return ref ? &ref->gameObject() : nullptr; };
+  if (_storeVisit == StoreVisit::Idle) {
+    // One visit a level: the reload after a new choice plays the same level again.
+    const int level = LevelNumber(LevelManager::Existing());
+    if (_storeLevel == level) return false;
+    AttackType1* duel = AttackType1::Existing();
+    if (!duel || game.status != GameStatus::WAIT || !duel->PlayerMayAttack() || duel->oneTimeStart) return false;
+    _storeLevel = level;
+    // The cheapest fighter for sale not owned yet, and the video fighter nearest the front.
+    const int coins = engine::Prefs::GetInt("Coin", 0);
+    int cheapest = -1, video = -1;
+    for (int i = 0; i < store->fighterCount(); ++i) {
+      if (StoreManager::Owned(i)) continue;
+      if (store->unlockItem[std::size_t(i)] == 1) {
+        if (video < 0) video = i;
+      } else if (cheapest < 0 || store->prices[std::size_t(i)] < store->prices[std::size_t(cheapest)]) {
+        cheapest = i;
+      }
+    }
+    const AdsManager* ads = AdsManager::Existing();
+    const bool videoReady = ads && ads->isAvailabilityRV;
+    const bool wantsVideo = videoReady && level >= 3 &&
+                            std::uniform_real_distribution<double>(0, 1)(_storeRandom) < 0.25;
+    if (cheapest >= 0 && coins >= store->prices[std::size_t(cheapest)]) {
+      _storeGoal = StoreGoal::Buy;
+      _storeTarget = cheapest;
+    } else if (wantsVideo && video >= 0 && std::uniform_real_distribution<double>(0, 1)(_storeRandom) < 0.5) {
+      _storeGoal = StoreGoal::Unlock;
+      _storeTarget = video;
+    } else if (wantsVideo && cheapest >= 0) {
+      _storeGoal = StoreGoal::FreeCoins;
+      _storeTarget = cheapest;
+    } else {
+      return false;
+    }
+    engine::GameObject* start = game.startPanel.Get();
+    engine::Transform* button = start ? start->transform().Find("StoreButton") : nullptr;
+    if (!button || !PressButton(&button->gameObject())) return false;
+    _storeVisit = StoreVisit::Opened;
+    _storeWaitFrames = 0;
+    _cooldownFrames = 2;
+    return true;
+  }
+  // A visit that never gets anywhere is given up: close the store and play on.
+  if (++_storeWaitFrames > 1200 && _storeVisit != StoreVisit::Closing) _storeVisit = StoreVisit::Closing;
+  if (!store->isActivePanel) {
+    if (_storeWaitFrames > 30) _storeVisit = StoreVisit::Done;
+    return true;
+  }
+  if (store->busy()) return true;
+  const int v = store->wiewCharacter;
+  switch (_storeVisit) {
+    case StoreVisit::Opened:
+      Say(fmt::format("  Opens the store: {}, {}", store->storeText ? store->storeText->text() : std::string(),
+                      Count(store->coin, "coin", "coins")));
+      _storeVisit = StoreVisit::Sliding;
+      return true;
+    case StoreVisit::Sliding:
+      if (v == _storeTarget) {
+        Say(fmt::format("  Slides to {} ({} of {})", name(v), v + 1, store->fighterCount()));
+        _storeVisit = StoreVisit::Acting;
+        return true;
+      }
+      PressButton(object(v < _storeTarget ? store->rightButton : store->leftButton));
+      break;
+    case StoreVisit::Acting:
+      if (StoreManager::Owned(v)) {
+        _storeVisit = StoreVisit::Choosing;
+        return true;
+      }
+      if (_storeGoal == StoreGoal::Unlock) {
+        if (!PressButton(object(store->unlockItemButton))) {
+          _storeVisit = StoreVisit::Closing;
+          return true;
+        }
+        Say(fmt::format("  Watches a video to unlock {}", name(v)));
+        ++_summary.videosWatched;
+        _storeVisit = StoreVisit::WaitingForUnlock;
+        _storeWaitFrames = 0;
+        break;
+      }
+      if (PressButton(object(store->buyButton))) {
+        Say(fmt::format("  Buys {} for {}", name(v), Count(store->prices[std::size_t(v)], "coin", "coins")));
+        _storeVisit = StoreVisit::Choosing;
+        break;
+      }
+      if (_storeGoal == StoreGoal::FreeCoins && PressButton(object(store->getFreeCoinButton))) {
+        Say(fmt::format("  Watches a video for {} free coins", store->getMoreCoinValue));
+        ++_summary.videosWatched;
+        _storeGoal = StoreGoal::Buy;  // one video per visit
+        _storeCoinsBefore = store->coin;
+        _storeVisit = StoreVisit::WaitingForCoins;
+        _storeWaitFrames = 0;
+        break;
+      }
+      _storeVisit = StoreVisit::Closing;
+      return true;
+    case StoreVisit::WaitingForCoins:
+      // The coins count up in flight; the balance is paid when they land (busy() until then).
+      if (store->coin > _storeCoinsBefore) {
+        Say(fmt::format("  The store's balance is now {}", Count(store->coin, "coin", "coins")));
+        _storeVisit = StoreVisit::Acting;
+      } else if (_storeWaitFrames > 120) {
+        _storeVisit = StoreVisit::Closing;
+      }
+      return true;
+    case StoreVisit::WaitingForUnlock:
+      if (StoreManager::Owned(v)) {
+        Say(fmt::format("  {} is unlocked", name(v)));
+        _storeVisit = StoreVisit::Choosing;
+      } else if (_storeWaitFrames > 120) {
+        _storeVisit = StoreVisit::Closing;
+      }
+      return true;
+    case StoreVisit::Choosing:
+      if (PressButton(object(store->useButton))) {
+        Say(fmt::format("  Chooses {} for the ring", name(v)));
+        _storeVisit = StoreVisit::Closing;
+        break;
+      }
+      _storeVisit = StoreVisit::Closing;
+      return true;
+    case StoreVisit::Closing: {
+      engine::Transform* top = store->storePanel ? store->storePanel->transform().Find("Top") : nullptr;
+      engine::Transform* close = top ? top->Find("CloseButton") : nullptr;
+      if (close && PressButton(&close->gameObject())) {
+        Say(store->selectedCharacter != store->oldSelectedCharacter
+                ? fmt::format("  Closes the store; the ring reloads with {}", name(store->selectedCharacter))
+                : std::string("  Closes the store"));
+        _storeVisit = StoreVisit::Done;
+      }
+      break;
+    }
+    case StoreVisit::Idle:
+    case StoreVisit::Done:
+      return false;
+  }
+  _cooldownFrames = 2;
+  return true;
+}
+
 void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {
   if (game.status != GameStatus::WAIT || !duel.PlayerMayAttack()) return;
-  if (!duel.oneTimeStart && TryUpgrade(game)) return;
+  if (!duel.oneTimeStart && (TryUpgrade(game) || PlayStore(game))) return;
   const PowerBar* bar = duel.powerBar.Get();
   if (!bar) return;
   if (_pressTarget < 0) {

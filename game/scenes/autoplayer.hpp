@@ -44,6 +44,11 @@ class Autoplayer : public engine::Component {
     // the start panel, turns the sound off and on again and closes them, all through the panel's
     // buttons.
     bool togglesSound = false;
+    // At the start of a level whose balance buys the cheapest fighter for sale, the player opens
+    // the store, slides to that fighter, buys it, chooses it and closes the store (the scene
+    // reloads with it in the ring). Now and then, with a video to be had, the visit is for a
+    // video instead: the free coins on a fighter it cannot afford yet, or a video fighter's unlock.
+    bool visitsStore = false;
   };
   struct Summary {
     int matches = 0, victories = 0, defeats = 0, revivals = 0;
@@ -84,6 +89,8 @@ class Autoplayer : public engine::Component {
   bool PlayQuitQuestion(GameManager& game);
   // The settings visit of togglesSound, one press per call; false when there is nothing to do.
   bool PlaySettings(GameManager& game);
+  // The store visit of visitsStore, one press per call; false when there is nothing to do.
+  bool PlayStore(GameManager& game);
   // Tells the pending press once its duel has taken it.
   void TellPress();
   // Presses at `pixel` now and releases on the next frame.
@@ -125,6 +132,16 @@ class Autoplayer : public engine::Component {
   SettingsVisit _settingsVisit = SettingsVisit::NotOpened;
   int _settingsWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
+  // The store visit: decided once per scene load, from draws of its own.
+  std::mt19937 _storeRandom{1};
+  enum class StoreGoal { Buy, FreeCoins, Unlock };
+  enum class StoreVisit { Idle, Opened, Sliding, Acting, WaitingForCoins, WaitingForUnlock, Choosing, Closing, Done };
+  StoreVisit _storeVisit = StoreVisit::Idle;
+  StoreGoal _storeGoal = StoreGoal::Buy;
+  int _storeTarget = -1;
+  int _storeWaitFrames = 0;
+  int _storeCoinsBefore = 0;
+  int _storeLevel = 0;  // the level number of the last visit decided
   // The rating prompt's draws come from a generator of their own, so a prompt leaves the rest of
   // the run's choices as they were.
   std::mt19937 _rateRandom{1};

@@ -9,6 +9,7 @@
 #include "engine/text.hpp"
 #include "game/debug/cheat_manager.hpp"
 #include "game/match/game_manager.hpp"
+#include "game/match/store_manager.hpp"
 #include "game/match/match_payouts.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/services/game_parameters.hpp"
@@ -65,7 +66,8 @@ engine::InputField* MakeRow(engine::GameObject& card, const std::string& name, f
 
 }  // namespace
 
-CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManager* upgrades, int fighterCount) {
+CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManager* upgrades, StoreManager* store,
+                    int fighterCount) {
   // A canvas of its own, over the match's screens and the new-move presentation.
   engine::Canvas* canvas = ui::MakeCanvas(world, "CheatCanvas", kSortingOrder);
   engine::GameObject& screen = canvas->gameObject();
@@ -114,6 +116,11 @@ CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManag
     if (game) game->CollectCoinEventControl();
   };
   cheats->reloadScene = [] { MatchPayouts::ReloadActiveScene(); };
+  if (store) {
+    cheats->storeUnlockAllSkins = [store = engine::Ref<StoreManager>(store)] {
+      if (store) store->UnlockAllSkins();
+    };
+  }
 
   engine::Ref<CheatManager> self(cheats);
   auto on = [self](engine::Button* button, void (CheatManager::*handler)()) {

@@ -15,13 +15,15 @@
 
 class CheatManager;
 class GameManager;
+class StoreManager;
 class UpgradeManager;
 
 namespace CheatPanel {
 
 // Builds the panel on a canvas of its own and the hidden area on the start panel GameManager
-// already holds; the store sells `fighterCount` fighters. Answers the cheat manager (on the hidden
-// area's object).
-CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManager* upgrades, int fighterCount);
+// already holds; the store sells `fighterCount` fighters, and unlocking all goes through `store`
+// when there is one. Answers the cheat manager (on the hidden area's object).
+CheatManager* Build(engine::World& world, GameManager* gameManager, UpgradeManager* upgrades, StoreManager* store,
+                    int fighterCount);
 
 }  // namespace CheatPanel

@@ -38,6 +38,7 @@
 #include "game/arena/camera_settings.hpp"
 #include "game/arena/fighter_looks.hpp"
 #include "game/arena/fighter_model.hpp"
+#include "game/arena/fighter_model_on_demand.hpp"
 #include "game/arena/object_pooler.hpp"
 #include "game/arena/refree_movement.hpp"
 #include "game/arena/simple_blob_shadow.hpp"
@@ -55,6 +56,8 @@
 #include "game/scenes/arena_builder.hpp"
 #include "game/scenes/haptic_control.hpp"
 #include "game/scenes/settings_panel.hpp"
+#include "game/scenes/store_panel.hpp"
+#include "game/match/store_manager.hpp"
 #include "game/scenes/ui_builder.hpp"
 #include "framework/services/launch_options.hpp"
 
@@ -85,14 +88,19 @@ void RegisterEffect(engine::World& world, const std::string& name, float duratio
   });
 }
 
-// A fighter's root with its shadow and one holder + model per look; answers the models.
+// A fighter's root with its shadow and one holder + model per look; answers the models. A level
+// shows one look of each fighter, so a model is built when its holder is first shown.
 std::vector<engine::GameObject*> BuildFighter(engine::World& world, engine::GameObject* root,
                                               const std::vector<FighterLook>& looks) {
   std::vector<engine::GameObject*> models;
   for (std::size_t i = 0; i < looks.size(); ++i) {
     engine::GameObject* holder = world.CreateGameObject("Holder" + std::to_string(i), root);
+    engine::GameObject* model = world.CreateGameObject("Model", holder);
+    // In front of the UnitAnimator, so the model is there when that wakes.
+    auto* onDemand = holder->AddComponent<FighterModelOnDemand>();
+    onDemand->look = looks[i];
+    onDemand->model = model;
     holder->AddComponent<UnitAnimator>();
-    engine::GameObject* model = FighterModel::Build(world, looks[i], holder);
     models.push_back(model);
     // Hidden until the level table or the player's choice shows one.
     holder->SetActive(false);
@@ -429,6 +437,7 @@ void Build(engine::World& world) {
   AttackType1* duel = DuelBuilder::Build(world, parts.player, parts.bot, parts.follow, parts.cameraObject);
   MatchScreens::Build(world, screen, parts.gameManager, parts.upgrades, parts.coins, duel);
   SettingsPanel::Build(world, parts.gameManager);
+  StoreManager* store = StorePanel::Build(world, looks, parts.gameManager, screen);
   // The presentation of a move the last level unlocked, shown by the player's own fighter.
   const int selected = engine::Prefs::GetInt("SelectedCharacter");
   const bool known = selected >= 0 && selected < static_cast<int>(looks.storeFighters.size());
@@ -436,7 +445,7 @@ void Build(engine::World& world) {
   WireLooks(looks, parts);
   RatePanel::Build(world, parts.gameManager);
   // The testers' cheats, over every other screen.
-  CheatPanel::Build(world, parts.gameManager, parts.upgrades, static_cast<int>(looks.storeFighters.size()));
+  CheatPanel::Build(world, parts.gameManager, parts.upgrades, store, static_cast<int>(looks.storeFighters.size()));
   world.CreateGameObject("FPSDisplay")->AddComponent<FPSDisplay>();  // draws only when "Show FPS" is 1
   // Last, so every button of the scene clicks.
   HapticControl::AttachToAllButtons(world);

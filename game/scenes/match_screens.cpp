@@ -308,10 +308,12 @@ void BuildDefeat(engine::GameObject& screen, GameManager* gm, AttackType1* duel)
   gm->retryButton = &retry;
 }
 
-void BuildCoinFlight(engine::GameObject& screen, CoinMoveManager* coins) {
+void BuildCoinFlight(engine::World& world, engine::GameObject& screen, CoinMoveManager* coins) {
   // Coins are anchored at the layer's bottom left, so their anchored positions are plain canvas
-  // coordinates of the screen.
-  engine::RectTransform* layer = ui::MakeRect(screen, "CoinFlight", Layout::Fill());
+  // coordinates of the screen. They fly on a canvas of their own, over the store's panel, which
+  // hides the match canvas while it is open.
+  engine::Canvas* flight = ui::MakeCanvas(world, "CoinFlightCanvas", kCoinFlightSortingOrder);
+  engine::RectTransform* layer = ui::MakeRect(flight->gameObject(), "CoinFlight", Layout::Fill());
   std::vector<engine::Ref<engine::GameObject>> images;
   for (int i = 0; i < kFlightCoins; ++i) {
     engine::Image* coin = ui::MakeImage(layer->gameObject(), "Coin" + std::to_string(i),
@@ -371,7 +373,7 @@ void Build(engine::World& world, engine::GameObject& screen, GameManager* gameMa
   BuildUpgrades(world, screen, gameManager, upgrades);
   BuildVictory(screen, gameManager);
   BuildDefeat(screen, gameManager, duel);
-  BuildCoinFlight(screen, coins);
+  BuildCoinFlight(world, screen, coins);
   BuildQuitPrompt(screen, gameManager);
 }
 

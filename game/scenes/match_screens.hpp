@@ -25,6 +25,9 @@ class UpgradeManager;
 
 namespace MatchScreens {
 
+// The coin flight's canvas: over the match canvas and the store, under the presentations.
+inline constexpr int kCoinFlightSortingOrder = 3;
+
 // The upgrade icons' pulse, as content: one looping clip.
 inline constexpr const char* kIconPulseController = "animation/upgrade_icon.json";
 

@@ -7,6 +7,7 @@
 #include "game/debug/cheat_manager.hpp"
 #include "game/services/rate_me.hpp"
 #include "game/match/game_manager.hpp"
+#include "game/match/store_manager.hpp"
 #include "game/services/setting_manager.hpp"
 
 void QuitPrompt::Update() {
@@ -29,6 +30,11 @@ void QuitPrompt::Back() {
     return;
   }
   GameManager* game = gameManager ? gameManager.Get() : GameManager::Existing();
+  // The store closes as its close button closes it (a new choice reloads the scene).
+  if (StoreManager* store = StoreManager::Existing(); store && store->isActivePanel) {
+    store->CloseStore();
+    return;
+  }
   // The cheat panel lies over everything else, the question too: it closes first.
   if (game && game->cheatPanel && game->cheatPanel->activeSelf()) {
     if (auto* cheats = engine::Objects::FindObjectOfType<CheatManager>(true)) {
