@@ -105,6 +105,7 @@ engine::World::Settings WorldSettings(const DesktopOptions& options, const std::
   engine::World::Settings settings;
   settings.seed = options.seed;
   settings.dataPath = dataPath;
+  settings.debugBuild = options.development;
   settings.consoleLog = false;
   settings.logSink = &log;
   return settings;

@@ -29,6 +29,7 @@ struct DesktopOptions {
   bool temporaryDataIfLocked = false;  // the data folder is another game's: play on a fresh
                                        // temporary folder instead of ending the run
   bool headless = false;          // skip the window and run the game headless
+  bool development = false;       // a development build: the testers' shortcuts (S asks for a rating)
   bool verbose = false;           // the log's information and warnings, and the libraries' own
                                   // notes, on the terminal too (they always go to the log file)
   std::string command = "make play";  // how the player started the game: a run without a

@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
   app.add_flag("--verbose", verbose,
                "Show the log's information and warnings, and the graphics and sound libraries' own notes, on "
                "the terminal too (they always go to ringside.log in the data folder)");
+  bool development = false;
+  app.add_flag("--development", development,
+               "Run as a development build: the testers' shortcuts work (S brings up the rating prompt)");
   runner::DesktopOptions::Autoplay autoplay;
   app.add_flag("--autoplay", autoplay.on, "Headless: a simulated player plays and narrates the matches");
   app.add_option("--levels", autoplay.levels, "Autoplay: matches to play before quitting (0: no limit)")
@@ -95,6 +98,7 @@ int main(int argc, char** argv) {
   // Autoplay runs headless, unless it plays up to a screenshot.
   desktop.headless = headless || (autoplay.on && screenshot.empty());
   desktop.verbose = verbose;
+  desktop.development = development;
   // `make play` names itself; run directly, the hint repeats the command line.
   const char* launcher = std::getenv("RINGSIDE_PLAY_COMMAND");
   desktop.command = launcher && *launcher ? launcher : CommandLine(argc, argv);
