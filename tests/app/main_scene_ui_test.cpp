@@ -30,7 +30,7 @@ TEST(LooksSpriteSource, PaintsAPortraitPerLookInItsSkin) {
   const LooksSpriteSource source(looks);
   render::SpritePainter painter;
   painter.Init(&source);
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 75; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "portrait_fighter_%02d", i);
     EXPECT_TRUE(painter.Has(name)) << name;
