@@ -88,6 +88,7 @@ FighterLook ReadLook(const json& j, std::string_view file, const std::string& wh
   look.bulk = std::clamp(bulk, 0.8f, 1.25f);
   if (bulk != look.bulk) content::Error(file, where + ".bulk", "must lie between 0.8 and 1.25");
   look.portrait = content::Field<std::string>(j, "portrait", "", file, where);
+  look.unlockByVideo = content::Field<bool>(j, "unlockByVideo", false, file, where);
   return look;
 }
 

@@ -39,6 +39,7 @@ struct FighterLook {
   Outfit outfit = Outfit::Boxer;
   float bulk = 1.0f;      // girth of torso and limbs, 0.8 (lean) to 1.25 (heavy); bones keep their length
   std::string portrait;   // sprite name of the head portrait; empty for the referee and the crowd
+  bool unlockByVideo = false;  // a store fighter the player unlocks by watching a rewarded video, not buys
 };
 
 // One dressing of the arena.

@@ -30,7 +30,10 @@ TEST(LooksSpriteSource, PaintsAPortraitPerLookInItsSkin) {
   const LooksSpriteSource source(looks);
   render::SpritePainter painter;
   painter.Init(&source);
-  for (int i = 0; i < 30; ++i) {
+  // Every GL ES 3 device takes a texture of 2048 texels a side.
+  EXPECT_LE(painter.width(), 2048);
+  EXPECT_LE(painter.height(), 2048);
+  for (int i = 0; i < 75; ++i) {
     char name[32];
     std::snprintf(name, sizeof(name), "portrait_fighter_%02d", i);
     EXPECT_TRUE(painter.Has(name)) << name;

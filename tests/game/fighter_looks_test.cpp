@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -22,25 +23,36 @@ class FighterLooksTest : public ::testing::Test {
   engine::testing::LogCapture log;
 };
 
-TEST_F(FighterLooksTest, CommittedFileHoldsThirtyStoreFightersTenBotsAndThreeArenas) {
+TEST_F(FighterLooksTest, CommittedFileHoldsSeventyFiveStoreFightersTenBotsAndThreeArenas) {
   const FighterLooks looks = FighterLooks::Load();
   EXPECT_EQ(log.CountAtLeast(engine::LogLevel::Warning), 0) << ::testing::PrintToString(log.lines());
-  ASSERT_EQ(looks.storeFighters.size(), 30u);
+  ASSERT_EQ(looks.storeFighters.size(), 75u);
   EXPECT_EQ(looks.botLooks.size(), 10u);
   EXPECT_EQ(looks.environments.size(), 3u);
   EXPECT_FALSE(looks.spectators.empty());
   EXPECT_EQ(looks.referee.outfit, Outfit::Referee);
   // The store shows fighter i with portrait i; two fighters sharing one would look the same.
-  std::set<std::string> portraits;
+  std::set<std::string> portraits, names;
   for (const auto* list : {&looks.storeFighters, &looks.botLooks}) {
     for (const FighterLook& look : *list) {
       EXPECT_FALSE(look.name.empty());
+      EXPECT_TRUE(names.insert(look.name).second) << look.name;
       EXPECT_EQ(look.outfit, Outfit::Boxer) << look.name;
       EXPECT_TRUE(portraits.insert(look.portrait).second) << look.portrait;
     }
   }
-  EXPECT_EQ(looks.storeFighters.front().portrait, "portrait_fighter_00");
-  EXPECT_EQ(looks.storeFighters.back().portrait, "portrait_fighter_29");
+  for (std::size_t i = 0; i < looks.storeFighters.size(); ++i) {
+    const std::string portrait = "portrait_fighter_" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    EXPECT_EQ(looks.storeFighters[i].portrait, portrait) << looks.storeFighters[i].name;
+  }
+  // Fighter 0 is owned from the start; each holder group (0 to 16, 17 on) has fighters to win by video.
+  EXPECT_FALSE(looks.storeFighters[0].unlockByVideo);
+  const auto videos = [&](std::size_t from, std::size_t to) {
+    return std::count_if(looks.storeFighters.begin() + std::ptrdiff_t(from), looks.storeFighters.begin() + std::ptrdiff_t(to),
+                         [](const FighterLook& look) { return look.unlockByVideo; });
+  };
+  EXPECT_GE(videos(0, 17), 2);
+  EXPECT_GE(videos(17, looks.storeFighters.size()), 2);
 }
 
 TEST_F(FighterLooksTest, ColoursAreSrgbHexReadAsLinear) {
@@ -73,7 +85,7 @@ TEST_F(FighterLooksTest, ColoursAreSrgbHexReadAsLinear) {
 
 TEST_F(FighterLooksTest, BadEntriesFallBackToNeutralValuesWithOneErrorLineEach) {
   const json document = json::parse(R"({
-    "storeFighters": [{"name": "A", "skin": "pink", "hairStyle": "dreadlocks", "bulk": 3}],
+    "storeFighters": [{"name": "A", "skin": "pink", "hairStyle": "dreadlocks", "bulk": 3, "unlockByVideo": "yes"}],
     "botLooks": [],
     "environments": [{"name": "E", "ropes": ["#ffffff"], "light": {"rotation": [1, 2]}}],
     "spectators": [{"outfit": "clown"}],
@@ -84,6 +96,7 @@ TEST_F(FighterLooksTest, BadEntriesFallBackToNeutralValuesWithOneErrorLineEach) 
       "[error] Content 'looks.json': storeFighters[0].skin: must be a colour written \"#rrggbb\" or \"#rrggbbaa\"",
       "[error] Content 'looks.json': storeFighters[0].hairStyle: unknown value \"dreadlocks\"",
       "[error] Content 'looks.json': storeFighters[0].bulk: must lie between 0.8 and 1.25",
+      "[error] Content 'looks.json': storeFighters[0].unlockByVideo: has the wrong type",
       "[error] Content 'looks.json': botLooks: is empty",
       "[error] Content 'looks.json': environments[0].ropes: must hold three colours",
       "[error] Content 'looks.json': environments[0].light.rotation: must hold three angles",
@@ -95,6 +108,7 @@ TEST_F(FighterLooksTest, BadEntriesFallBackToNeutralValuesWithOneErrorLineEach) 
   EXPECT_EQ(a.skin, FighterLook{}.skin);
   EXPECT_EQ(a.hairStyle, HairStyle::Short);
   EXPECT_EQ(a.bulk, 1.25f);
+  EXPECT_FALSE(a.unlockByVideo);
   // Every list still has an entry to index, and the ring still has three ropes.
   EXPECT_EQ(looks.botLooks.size(), 1u);
   EXPECT_EQ(looks.environments.at(0).ropes.size(), 3u);
