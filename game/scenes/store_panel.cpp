@@ -149,7 +149,7 @@ StoreManager* Build(engine::World& world, const FighterLooks& looks, GameManager
     store->characters.emplace_back(model);
     store->characterNames.push_back(looks.storeFighters[std::size_t(i)].name);
     store->prices.push_back(StoreManager::BuiltInPrice(std::size_t(i)));
-    store->unlockItem.push_back(i % 9 == 4 ? 1 : 0);  // MERGE: unlockByVideo
+    store->unlockItem.push_back(looks.storeFighters[std::size_t(i)].unlockByVideo ? 1 : 0);
   }
   // The camera slides along the rig's x; the rig sets its height, distance and tilt.
   engine::GameObject* rig = world.CreateGameObject("StoreCameraRig", stage);

@@ -98,7 +98,7 @@ class StoreTest : public ::testing::Test {
 TEST_F(StoreTest, AFirstStartOwnsFighterZeroAndTheOpenStoreHoldsTheDuel) {
   Load();
   const int n = store->fighterCount();
-  ASSERT_GE(n, 18);
+  ASSERT_EQ(n, 75);  // one per default price of "Fighters_costs"
   EXPECT_EQ(Prefs::GetInt("SelectedCharacter", -1), 0);
   EXPECT_EQ(Prefs::GetInt("Character0"), 1);
   EXPECT_TRUE(Prefs::HasKey("Character" + std::to_string(n - 1)));
