@@ -127,10 +127,16 @@ void StoreManager::Start() {
   }
   prices = ParsePrices(GameParameters::GetText("Fighters_costs"), prices.size());
   if (youNeedMoreCoinObject) youNeedMoreCoinObject->SetActive(false);
+  if (GameManager* game = GameManager::Existing()) {
+    _matchStarted = game->GameStart.Connect([this] {
+      if (storeButton) storeButton->SetActive(false);
+    });
+  }
 }
 
 void StoreManager::OpenStorePanel() {
-  if (isActivePanel || fighterCount() == 0) return;
+  // Between the first attack and the result screen the match is on: no shopping.
+  if (isActivePanel || fighterCount() == 0 || (storeButton && !storeButton->activeInHierarchy())) return;
   const int n = fighterCount();
   selectedCharacter = std::clamp(engine::Prefs::GetInt("SelectedCharacter"), 0, n - 1);
   wiewCharacter = oldSelectedCharacter = selectedCharacter;

@@ -11,12 +11,14 @@
 // A Singleton in the main scene, rebuilt with every level. Main loop only.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/animator.hpp"
 #include "engine/button.hpp"
 #include "engine/canvas_group.hpp"
+#include "engine/event.hpp"
 #include "engine/game_object.hpp"
 #include "engine/image.hpp"
 #include "engine/rect_transform.hpp"
@@ -24,6 +26,7 @@
 #include "engine/routine.hpp"
 #include "engine/text.hpp"
 #include "engine/transform.hpp"
+#include <glm/vec3.hpp>
 #include "game/core/singleton.hpp"
 
 class StoreManager : public Singleton<StoreManager> {
@@ -68,6 +71,9 @@ class StoreManager : public Singleton<StoreManager> {
   engine::Ref<engine::Animator> getFreeCoinAnimation;  // pulses the offer while a video can be had
   engine::Ref<engine::GameObject> youNeedMoreCoinObject;
   engine::Ref<engine::RectTransform> coinStartTransform, coinImageTransform;
+  // The start panel's store button: the store is for the time before a match, so the button
+  // goes at the match's first attack, as the upgrade buttons do (optional).
+  engine::Ref<engine::GameObject> storeButton;
 
   // The button handlers.
   void OpenStorePanel();
@@ -115,6 +121,7 @@ class StoreManager : public Singleton<StoreManager> {
   engine::Routine Slide(glm::vec3 start, glm::vec3 target);
   engine::GameObject* HolderOf(int index) const;
 
+  engine::ScopedConnection _matchStarted;
   bool _sliding = false;
   bool _coinsFlying = false;
 };

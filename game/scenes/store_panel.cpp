@@ -282,10 +282,12 @@ StoreManager* Build(engine::World& world, const FighterLooks& looks, GameManager
       engine::Image* disc = ui::MakeImage(*start, "StoreButton", Layout::At({0, 1}, {100, -500}, {130, 130}), "circle",
                                           kGold, true);
       ui::MakeImage(disc->gameObject(), "Icon", Layout::At({0.5f, 0.5f}, {0, 4}, {92, 92}), "fist", kWhite);
-      engine::Text* label = ui::MakeText(*start, "StoreLabel", Layout::At({0, 1}, {100, -600}, {200, 60}), "STORE",
-                                         44, kWhite);
+      // The caption under the disc goes with it.
+      engine::Text* label = ui::MakeText(disc->gameObject(), "Label", Layout::At({0.5f, 0}, {0, -42}, {200, 60}),
+                                         "STORE", 44, kWhite);
       ui::DisplayFace(*label);
       Bind(disc->gameObject().AddComponent<engine::Button>(), self, [](StoreManager& s) { s.OpenStorePanel(); });
+      store->storeButton = &disc->gameObject();
     }
   }
   return store;

@@ -180,12 +180,13 @@ TEST_F(StoreTest, FreeCoinsPayAfterTheirFlightThenTheFighterIsBoughtChosenAndInT
 
   Tap(store->useButton);
   EXPECT_EQ(Prefs::GetInt("SelectedCharacter"), 1);
+  const engine::Ref<StoreManager> before(store);
   Close();
   rig->Pump(3);
   // The scene was loaded again, with fighter 1 in the ring.
   StoreManager* reloaded = StoreManager::Instance();
   ASSERT_NE(reloaded, nullptr);
-  EXPECT_NE(reloaded, store);
+  EXPECT_FALSE(before) << "the store of the scene before the reload is gone";
   auto* selection = engine::Objects::FindObjectOfType<PlayerCharacterSelection>();
   ASSERT_TRUE(selection && selection->currentCharacter);
   EXPECT_EQ(selection->currentCharacter.Get(), selection->characters[1].Get());
