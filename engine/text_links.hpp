@@ -14,10 +14,12 @@
 // Without a renderer (tests, autoplay) nobody reports where the links were drawn, so
 // ApproximateLinkBoxes lays the text out with metrics close to the body face's: per-character
 // advances from a small table (DejaVu Sans widths rounded into classes), the same word wrap and
-// alignment rules as the renderer. Against the drawn layout a link's boxes come out within about
-// 10% of the line's width on either end and exactly on the drawn lines as long as the wrap breaks
-// at the same words; a long paragraph may break one word differently, which moves the links after
-// that break. The display face and best-fit sizes are approximated the same way.
+// alignment rules as the renderer, no kerning. Against the drawn body face a link's boxes come out
+// on the same lines and within a couple of pixels at the game's sizes (a 24-unit line of 460
+// pixels: under 2 pixels off), as long as the wrap breaks at the same words; where a long
+// paragraph breaks one word differently, the links after that break move with it. The display
+// face (condensed, one width for all) and the block font that stands in for a missing font file
+// are rougher: within about a tenth of the line.
 #pragma once
 
 #include <cstddef>
