@@ -13,13 +13,13 @@
 //
 // Without a renderer (tests, autoplay) nobody reports where the links were drawn, so
 // ApproximateLinkBoxes lays the text out with metrics close to the body face's: per-character
-// advances from a small table (DejaVu Sans widths rounded into classes), the same word wrap and
-// alignment rules as the renderer, no kerning. Against the drawn body face a link's boxes come out
-// on the same lines and within a couple of pixels at the game's sizes (a 24-unit line of 460
-// pixels: under 2 pixels off), as long as the wrap breaks at the same words; where a long
-// paragraph breaks one word differently, the links after that break move with it. The display
-// face (condensed, one width for all) and the block font that stands in for a missing font file
-// are rougher: within about a tenth of the line.
+// advances from a table of DejaVu Sans widths (printable ASCII; 0.6 em for the rest), the same
+// word wrap and alignment rules as the renderer, no kerning. Against the drawn body face a link's
+// boxes come out on the same lines and within a couple of pixels at the game's sizes (a 24-unit
+// line of 460 pixels: under 2 pixels off), as long as the wrap breaks at the same words; where a
+// long paragraph breaks one word differently, the links after that break move with it. The
+// display face (the body widths scaled to its condensed letters) and the block font that stands
+// in for a missing font file are rougher: within about a tenth of the line.
 #pragma once
 
 #include <cstddef>
