@@ -22,8 +22,18 @@ void Align(TextAnchor anchor, float& x, float& y) {
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  Parse();
+}
+
+void Text::SetSupportRichText(bool value) {
+  if (value == richText_) return;
+  richText_ = value;
+  Parse();
+}
+
+void Text::Parse() {
   ++layoutGeneration_;
-  if (text_.find('<') == std::string::npos) {
+  if (!richText_ || text_.find('<') == std::string::npos) {
     // The common case (labels, counters): nothing to parse, nothing kept.
     parsed_.tagged = false;
     parsed_.links.clear();

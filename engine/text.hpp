@@ -39,6 +39,10 @@ class Text final : public Graphic {
   const std::string& displayText() const { return parsed_.tagged ? parsed_.shown : text_; }
   // The links of displayText(), in order.
   const std::vector<TextLink>& links() const { return parsed_.links; }
+  // True (the default): link tags are read as tags. False: the string is shown exactly as set
+  // (an input field's text: what the player types is not markup).
+  bool supportRichText() const { return richText_; }
+  void SetSupportRichText(bool value);
   // The colour link spans and their underlines are drawn in (the text's alpha applies too).
   glm::vec4 linkColor() const { return linkColor_; }
   void SetLinkColor(glm::vec4 color) { linkColor_ = color; }
@@ -96,7 +100,11 @@ class Text final : public Graphic {
     std::vector<TextLinkBox> boxes;
   };
 
+  // Reads text_'s link tags again.
+  void Parse();
+
   std::string text_;
+  bool richText_ = true;
   ParsedLinkText parsed_;
   glm::vec4 linkColor_{0.35f, 0.65f, 1.0f, 1.0f};
   uint64_t layoutGeneration_ = 1;  // counts changes that move glyphs

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/canvas.hpp"
+#include "engine/input_field.hpp"
 #include "engine/rect_transform.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
@@ -105,6 +106,21 @@ TEST_F(TextLinksTest, TheTagsAreParsedOnceAndAMalformedStringIsShownAsItIsWithOn
   EXPECT_FALSE(text->LinkAt({110, 490}).has_value());
   EXPECT_EQ(log.lines(), std::vector<std::string>{"[error] Text 'Consent text': malformed link tag at byte 20 (a link "
                                                   "that is never closed); shown as plain text"});
+}
+
+TEST_F(TextLinksTest, WithoutRichTextTheTagsAreShownAsTypedAndAnInputFieldsTextIsSo) {
+  text->SetSupportRichText(false);
+  text->SetText("<link=\"we\">x</link> <link=");
+  EXPECT_EQ(text->displayText(), text->text());
+  EXPECT_TRUE(text->links().empty());
+  text->SetSupportRichText(true);
+  EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 1) << "read as tags again, and malformed";
+  text->SetText("<link=\"we\">x</link>");
+  EXPECT_EQ(text->displayText(), "x");
+  engine::GameObject* field = tw.Create("Field");
+  field->AddComponent<engine::InputField>()->SetTextComponent(text);
+  EXPECT_FALSE(text->supportRichText());
+  EXPECT_EQ(text->displayText(), text->text());
 }
 
 TEST_F(TextLinksTest, TheApproximateLayoutFindsEachLinkOnItsLineAndNothingBesideIt) {
