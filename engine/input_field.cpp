@@ -106,6 +106,7 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
 
 void InputField::SetTextComponent(Text* text) {
   textComponent_ = text;
+  if (text) text->SetSupportRichText(false);  // typed text is shown as typed
   RefreshDisplay();
 }
 

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class GameObject;
 class Graphic;
@@ -45,6 +46,9 @@ struct PointerEventData {
   GameObject* rawPointerPress = nullptr;  // the object hit by the press, handler or not
   RaycastResult pointerCurrentRaycast;    // the front-most hit under `position`
   RaycastResult pointerPressRaycast;      // the front-most hit when the press began
+  // The camera the pressed canvas is seen through: null for screen-space overlay canvases, which
+  // are all this engine has (screen points are canvas points there).
+  const Camera* pressEventCamera = nullptr;
 };
 
 // The pointer went down over the object (or a child without a handler of its own).

@@ -496,6 +496,18 @@ glm::vec2 TextAtlas::Measure(std::string_view text, const TextLayout& layout, fl
 
 void TextAtlas::Layout(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
                        std::vector<GlyphQuad>& out) const {
+  LayoutImpl(text, rect, layout, out, nullptr, nullptr, nullptr);
+}
+
+void TextAtlas::LayoutLinks(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
+                            const std::vector<engine::TextLink>& links, std::vector<GlyphQuad>& out,
+                            std::vector<uint8_t>& inLink, std::vector<engine::TextLinkBox>& boxes) const {
+  LayoutImpl(text, rect, layout, out, &links, &inLink, &boxes);
+}
+
+void TextAtlas::LayoutImpl(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
+                           std::vector<GlyphQuad>& out, const std::vector<engine::TextLink>* links,
+                           std::vector<uint8_t>* inLink, std::vector<engine::TextLinkBox>* boxes) const {
   if (text.empty() || layout.pixelSize <= 0) return;
   const Face& face = FaceOf(layout);
   const float px = layout.pixelSize;
@@ -510,18 +522,46 @@ void TextAtlas::Layout(std::string_view text, const engine::Rect& rect, const Te
     Line line = NextLine(face, text, pos, wrapEms);
     float penX = std::round(rect.x + (rect.width - line.width * px) * layout.alignX);
     uint32_t prev = 0;
+    // The link under the pen, and where its box on this line began (x0 < 0: none open).
+    size_t link = 0;
+    float boxX0 = -1, boxX1 = 0;
+    const auto closeBox = [&] {
+      if (boxes && boxX0 >= 0 && boxX1 > boxX0) {
+        boxes->push_back({link, engine::Rect::MinMax({boxX0, baseline + face.descent * px},
+                                                     {boxX1, baseline + face.ascent * px})});
+      }
+      boxX0 = -1;
+    };
     for (size_t i = line.begin; i < line.end;) {
+      const size_t start = i;
       const uint32_t cp = Decode(text, i);
       if (cp == '\r') continue;
       penX += Kern(face, prev, cp) * px;
+      // Which link this character belongs to, if any.
+      bool linked = false;
+      if (links) {
+        for (size_t n = 0; n < links->size(); ++n) {
+          if (start >= (*links)[n].begin && start < (*links)[n].end) {
+            if (boxX0 >= 0 && n != link) closeBox();
+            if (boxX0 < 0) boxX0 = penX;
+            link = n;
+            linked = true;
+            break;
+          }
+        }
+        if (!linked && boxX0 >= 0) closeBox();
+      }
       const Glyph& g = Find(face, cp);
       if (g.w > 0 && !IsSpace(cp)) {
         const float x0 = penX + g.left * k, y1 = baseline + g.top * k;
         out.push_back({x0, y1 - g.h * k, x0 + g.w * k, y1, g.u0, g.v0, g.u1, g.v1});
+        if (inLink) inLink->push_back(linked ? 1 : 0);
       }
       penX += g.advance * px * (cp == '\t' ? 4.0f : 1.0f);
+      if (linked) boxX1 = penX;
       prev = cp;
     }
+    closeBox();
     if (line.next >= text.size() && !line.newline) break;
     pos = line.next;
     baseline -= lineHeight;

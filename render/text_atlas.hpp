@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/rect.hpp"
+#include "engine/text_links.hpp"
 
 namespace render {
 
@@ -69,6 +70,10 @@ class TextAtlas {
   float DistancePerPixel(float pixelSize) const;
   float MaxRimPixels(float pixelSize) const;
 
+  // How far the font reaches above the baseline at `pixelSize`, pixels.
+  float Ascent(float pixelSize, bool bold = false, bool display = false) const {
+    return FaceOf(bold, display).ascent * pixelSize;
+  }
   // Height of one line at `pixelSize` before line spacing, pixels.
   float LineHeight(float pixelSize, bool bold = false, bool display = false) const;
   // Width of the widest line of `text` (lines split at '\n' only), pixels.
@@ -79,6 +84,16 @@ class TextAtlas {
   // makes no quads. Lines that do not fit overflow the rectangle rather than vanish.
   void Layout(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
               std::vector<GlyphQuad>& out) const;
+  // As Layout, for a text with links (byte ranges of `text`): also appends, for each quad added,
+  // whether it belongs to a link to `inLink`, and each link's boxes to `boxes` — one per line it is
+  // on, from the pen before its first character to the pen after its last, the line's ascent to
+  // its descent (screen pixels). These are the boxes the link hit test uses.
+  void LayoutLinks(std::string_view text, const engine::Rect& rect, const TextLayout& layout,
+                   const std::vector<engine::TextLink>& links, std::vector<GlyphQuad>& out,
+                   std::vector<uint8_t>& inLink, std::vector<engine::TextLinkBox>& boxes) const;
+  // How far below the baseline an underline of text `pixelSize` high sits, and how thick it is (pixels).
+  float UnderlineOffset(float pixelSize) const { return pixelSize * 0.12f; }
+  float UnderlineThickness(float pixelSize) const { return pixelSize * 0.07f > 1.0f ? pixelSize * 0.07f : 1.0f; }
   // The largest size from `minSize` to `maxSize` (font units, `pixelsPerUnit` pixels each) at which
   // `text` fits in `rectSize` pixels under `layout`; `minSize` when none does.
   int BestFitSize(std::string_view text, glm::vec2 rectSize, const TextLayout& layout, int minSize, int maxSize,
@@ -114,6 +129,9 @@ class TextAtlas {
   }
   const Face& FaceOf(const TextLayout& layout) const { return FaceOf(layout.bold, layout.display); }
   const Glyph& Find(const Face& face, uint32_t codepoint) const;
+  void LayoutImpl(std::string_view text, const engine::Rect& rect, const TextLayout& layout, std::vector<GlyphQuad>& out,
+                  const std::vector<engine::TextLink>* links, std::vector<uint8_t>* inLink,
+                  std::vector<engine::TextLinkBox>* boxes) const;
   float Kern(const Face& face, uint32_t a, uint32_t b) const;
   // The line starting at `pos`; `wrapEms` above 0 breaks between words past that width.
   Line NextLine(const Face& face, std::string_view text, size_t pos, float wrapEms) const;

@@ -302,7 +302,8 @@ void UiRenderer::EmitImage(const engine::Image& image) {
 }
 
 void UiRenderer::EmitText(const engine::Text& text) {
-  if (text.text().empty()) return;
+  const std::string& shown = text.displayText();
+  if (shown.empty()) return;
   const engine::ResolvedRect& resolved = text.rectTransform().Resolve();
   if (!resolved.canvasesEnabled || !resolved.rootCanvas) return;
   uint8_t color[4];
@@ -319,12 +320,21 @@ void UiRenderer::EmitText(const engine::Text& text) {
   Align(text.alignment(), layout.alignX, layout.alignY);
   int size = text.fontSize();
   if (text.resizeTextForBestFit()) {
-    size = text_.BestFitSize(text.text(), rect.size(), layout, text.resizeTextMinSize(), text.resizeTextMaxSize(),
+    size = text_.BestFitSize(shown, rect.size(), layout, text.resizeTextMinSize(), text.resizeTextMaxSize(),
                              pixelsPerUnit);
   }
   layout.pixelSize = float(size) * pixelsPerUnit;
   glyphs_.clear();
-  text_.Layout(text.text(), rect, layout, glyphs_);
+  glyphInLink_.clear();
+  linkBoxes_.clear();
+  const bool linked = !text.links().empty();
+  if (linked) {
+    text_.LayoutLinks(shown, rect, layout, text.links(), glyphs_, glyphInLink_, linkBoxes_);
+    // The hit test takes the links from where they are drawn.
+    text.PublishLinkLayout(rect, pixelsPerUnit, linkBoxes_);
+  } else {
+    text_.Layout(shown, rect, layout, glyphs_);
+  }
   // The outline's width in screen pixels, held to what the distance field has room for, then as
   // a depth below the edge in distance values.
   const float alpha = text.drawColor().w;
@@ -345,15 +355,38 @@ void UiRenderer::EmitText(const engine::Text& text) {
     const glm::vec2 offset = text.shadowOffset() * pixelsPerUnit;
     EmitGlyphs(offset.x, offset.y, shadowColor, shadowColor, outline);
   }
-  EmitGlyphs(0, 0, color, outlineColor, outline);
+  if (!linked) {
+    EmitGlyphs(0, 0, color, outlineColor, outline);
+    return;
+  }
+  // Link spans in the link colour (with the text's alpha), each underlined.
+  glm::vec4 link = text.linkColor();
+  link.w *= alpha;
+  uint8_t linkColor[4];
+  Pack(link, false, linkColor);
+  EmitGlyphs(0, 0, color, outlineColor, outline, linkColor);
+  const SpriteFrame& plain = sprites_.Find("");
+  const float u = (plain.u0 + plain.u1) * 0.5f, v = (plain.v0 + plain.v1) * 0.5f;
+  const float thickness = text_.UnderlineThickness(layout.pixelSize);
+  const float below = text_.UnderlineOffset(layout.pixelSize);
+  const engine::Rect all{-1e9f, -1e9f, 2e9f, 2e9f};
+  for (const engine::TextLinkBox& box : linkBoxes_) {
+    // The box runs from the line's descent to its ascent; the baseline is found from its top.
+    const float baseline = box.rect.y + box.rect.height - text_.Ascent(layout.pixelSize, layout.bold, layout.display);
+    const float y1 = std::round(baseline - below);
+    EmitQuad(box.rect.x, y1 - thickness, box.rect.x + box.rect.width, y1, u, v, u, v, all, linkColor, kSpriteMode);
+  }
 }
 
-void UiRenderer::EmitGlyphs(float dx, float dy, const uint8_t color[4], const uint8_t outlineColor[4], float outline) {
+void UiRenderer::EmitGlyphs(float dx, float dy, const uint8_t color[4], const uint8_t outlineColor[4], float outline,
+                            const uint8_t* linkColor) {
   const engine::Rect all{-1e9f, -1e9f, 2e9f, 2e9f};
   std::copy_n(outlineColor, 4, outlineColor_);
   outline_ = outline;
-  for (const GlyphQuad& q : glyphs_) {
-    EmitQuad(q.x0 + dx, q.y0 + dy, q.x1 + dx, q.y1 + dy, q.u0, q.v1, q.u1, q.v0, all, color, kGlyphMode);
+  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+    const GlyphQuad& q = glyphs_[i];
+    const uint8_t* c = linkColor && i < glyphInLink_.size() && glyphInLink_[i] ? linkColor : color;
+    EmitQuad(q.x0 + dx, q.y0 + dy, q.x1 + dx, q.y1 + dy, q.u0, q.v1, q.u1, q.v0, all, c, kGlyphMode);
   }
   std::fill_n(outlineColor_, 4, uint8_t(0));
   outline_ = 0;

@@ -12,7 +12,9 @@
 //
 // Text in the display face, with an outline or a drop shadow, is drawn from the same glyphs: the
 // outline is the band of the distance field just outside each glyph, the shadow a copy of the
-// glyphs (with their outline) moved by its offset and drawn first.
+// glyphs (with their outline) moved by its offset and drawn first. A text with links draws its
+// link spans in the text's link colour with an underline, and hands the text the boxes it drew
+// them in, so a tap is tested against exactly what the player sees.
 //
 // Colours: Graphic colours are drawn as they are, like UI colours picked on screen; TextMesh and
 // label colours are linear, as their components say, and are encoded for the screen here.
@@ -103,8 +105,10 @@ class UiRenderer {
   void EmitQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                 const engine::Rect& clip, const uint8_t color[4], float mode);
   void EmitTriangle(const Corner& a, const Corner& b, const Corner& c, const uint8_t color[4], float mode);
-  // The glyphs of glyphs_ moved by (dx, dy), in `color`, with an outline `outline` deep.
-  void EmitGlyphs(float dx, float dy, const uint8_t color[4], const uint8_t outlineColor[4], float outline);
+  // The glyphs of glyphs_ moved by (dx, dy), in `color`, with an outline `outline` deep; those
+  // glyphInLink_ marks in `linkColor` when one is given.
+  void EmitGlyphs(float dx, float dy, const uint8_t color[4], const uint8_t outlineColor[4], float outline,
+                  const uint8_t* linkColor = nullptr);
   // Screen pixels (y up) to clip space.
   Corner ToClip(float x, float y, float u, float v) const;
   void Submit(int width, int height);
@@ -124,6 +128,8 @@ class UiRenderer {
   uint8_t outlineColor_[4] = {0, 0, 0, 0};
   float outline_ = 0;
   std::vector<GlyphQuad> glyphs_;
+  std::vector<uint8_t> glyphInLink_;             // per quad of glyphs_: part of a link
+  std::vector<engine::TextLinkBox> linkBoxes_;  // the links of the text being built
   std::vector<engine::Canvas*> roots_;
   double lastBuildMs_ = 0;
 };

@@ -47,6 +47,10 @@ void LaunchOptions::AddOptions(CLI::App& app) {
   app.add_option("--ad-expiry-seconds", ads.expirySeconds, "A loaded ad expires after this long (0: never)")
       ->check(FiniteRange(0.0, 86400.0));
   app.add_flag("--ad-skip-video", ads.skipVideo, "Headless: every video is closed at once, without the reward");
+  app.add_flag("--consent-dialog", consentDialog,
+               "Show the privacy-consent dialog at start-up (consent and its force-show switched on for this run)");
+  app.add_flag("--consent-zone", consentZone,
+               "The consent zone check places the player where consent rules apply");
 }
 
 void LaunchOptions::UseSeed(int seed) {

@@ -1,7 +1,7 @@
 // LaunchOptions: how the stand-in services of this run behave, as the command line set them —
 // the remote values file and the fetch's outcome and delay, the network mode and the addresses a
 // real-mode check may reach, the social sign-in outcome, Firebase's dependency answer, the ad
-// network's behaviour. The command line of `ringside` fills them through AddOptions; the runner
+// network's behaviour, the consent dialog and zone. The command line of `ringside` fills them through AddOptions; the runner
 // hands them to each World before the preloader builds the services. The defaults are a normal run.
 #pragma once
 
@@ -39,6 +39,10 @@ struct LaunchOptions {
   // Real seconds the loading screen stays up at least, so a player in a window sees the title
   // rather than a flash of it; 0 for headless runs and screenshots, which must not wait.
   float minimumLoadingScreenSeconds = 0.0f;
+  // Privacy consent: force the consent dialog on for this run (the analytics settings' consent
+  // and force-show switches), and have the consent zone check place the player in a consent zone.
+  bool consentDialog = false;
+  bool consentZone = false;
 
   // Adds the options that fill these fields to `app` (--remote-config, --fetch-outcome, ...,
   // --ad-skip-video), each with its check; CLI11 reports a bad value and its help lists them.

@@ -81,6 +81,12 @@ bool ServiceProvider::GdprConsentEnabled() const {
   return analytics && analytics->GdprConsentEnabled();
 }
 
+bool ServiceProvider::ConsentDialogWasShown() {
+  return StorageModule::IsInitialized() && StorageModule::GetValue<bool>(GdprConsentDialogWasShownOnStartupKey, false);
+}
+
+bool ServiceProvider::GdprApplicable() const { return _gdprApplicable || ConsentDialogWasShown(); }
+
 bool ServiceProvider::GdprTenjinConsentGranted() const {
   return ConsentApplies() ? StorageModule::GetValue<bool>(TenjinGdprConsentGrantedKey, true) : true;
 }
@@ -128,7 +134,7 @@ bool ServiceProvider::NeedShowGdprConsentDialogOnStartup() const {
   const AnalyticsProvider* analytics = _analytics.Get();
   const bool forced = analytics && analytics->ForceShowGdprWindow();
   if (!forced && !GdprApplicable()) return false;
-  return !StorageModule::GetValue<bool>(GdprConsentDialogWasShownOnStartupKey, false);
+  return !ConsentDialogWasShown();
 }
 
 void ServiceProvider::Init() {
@@ -182,7 +188,7 @@ engine::Routine ServiceProvider::StartUpSequence() {
   StorageModule::Initialize();
   AddServicesLoadingProgress(0.1f);
 
-  if (GdprConsentEnabled() && !StorageModule::GetValue<bool>(GdprConsentDialogWasShownOnStartupKey, false)) {
+  if (GdprConsentEnabled() && !ConsentDialogWasShown()) {
     StartRoutine(GdprZoneCheck());
   }
 
@@ -251,11 +257,21 @@ engine::Routine ServiceProvider::StartUpSequence() {
   }
   AddServicesLoadingProgress(0.1f);
 
-  if (GdprAnalyticsConsentGranted()) {
-    if (AnalyticsProvider* analytics = _analytics.Get()) analytics->OptInAnalytics();
+  // A stored refusal is applied as well: the SDKs start every run collecting, so a "no" given in
+  // an earlier run holds only if it is said again.
+  if (AnalyticsProvider* analytics = _analytics.Get()) {
+    if (GdprAnalyticsConsentGranted()) {
+      analytics->OptInAnalytics();
+    } else {
+      analytics->OptOutAnalytics();
+    }
   }
-  if (GdprPersonalizedAdsConsentGranted()) {
-    if (AdsProvider* ads = _ads.Get()) ads->OptInPersonalizedAds();
+  if (AdsProvider* ads = _ads.Get()) {
+    if (GdprPersonalizedAdsConsentGranted()) {
+      ads->OptInPersonalizedAds();
+    } else {
+      ads->OptOutPersonalizedAds();
+    }
   }
 
   if (!_utilizePreloaderScene) {
@@ -316,6 +332,7 @@ engine::Routine ServiceProvider::PreloaderUnblockTimer() {
 
 engine::Routine ServiceProvider::GdprZoneCheck() {
   co_await engine::NextFrame{};
+  if (_zoneCheckFindsConsentZone) _gdprApplicable = true;
   _gdprRequestCompleted = true;
   GdprRequestCompletedEvent.Invoke();
   // Told once: a later subscriber reads GdprRequestCompleted instead.

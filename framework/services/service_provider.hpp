@@ -48,6 +48,9 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   // Whether this root brings the services up when it wakes. Off for roots that tools and tests
   // make in code only to hand out services; the preloader scene switches it on.
   bool _runStartUp = false;
+  // What the consent zone check finds: whether this player is in a zone where consent rules
+  // apply. The zone lookup's stand-in; a run sets it with --consent-zone.
+  bool _zoneCheckFindsConsentZone = false;
 
   // Raised once, when the consent zone check has finished.
   engine::Event<void(), ServiceProvider> GdprRequestCompletedEvent;
@@ -65,8 +68,9 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
 
   // The analytics settings' consent switch (false without analytics).
   bool GdprConsentEnabled() const;
-  // Whether consent rules apply to this user; nothing in the framework decides it yet.
-  bool GdprApplicable() const { return _gdprApplicable; }
+  // Whether consent rules apply to this user: the zone check found a consent zone, or the player
+  // answered the consent dialog in this or an earlier run (an answer given must hold).
+  bool GdprApplicable() const;
   // Consent for attribution: the stored answer when consent applies (default true), else true.
   bool GdprTenjinConsentGranted() const;
   // Stores the answer and re-activates attribution, only when consent applies.
@@ -95,7 +99,9 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
 
  private:
   // Consent applies when it is switched on and applicable.
-  bool ConsentApplies() const { return GdprApplicable() && GdprConsentEnabled(); }
+  bool ConsentApplies() const { return GdprConsentEnabled() && GdprApplicable(); }
+  // "gdpr_consent_was_shown" is stored (false while the storage module is not up).
+  static bool ConsentDialogWasShown();
   void AddServicesLoadingProgress(float value);
   void OnFirebaseInitializationFinished(bool success);
   void OnFetchComplete();
@@ -107,7 +113,7 @@ class ServiceProvider : public MonoSingleton<ServiceProvider> {
   engine::Routine StartUpSequence();
   // Frees the main scene after FETCH_COMPLETE_TIMEOUT should the fetch not answer first.
   engine::Routine PreloaderUnblockTimer();
-  // Marks the consent zone check finished a frame later.
+  // A frame later: takes the zone's verdict and marks the consent zone check finished.
   engine::Routine GdprZoneCheck();
 
   bool _gdprApplicable = false;

@@ -64,6 +64,12 @@ ServiceProvider* ServiceRootBuilder::Build(engine::World& world, const LaunchOpt
   auto* firebaseInitializer = services->AddComponent<FirebaseInitializer>();
   firebaseInitializer->app = holder->app.get();
   auto* analytics = services->AddComponent<AnalyticsProvider>();
+  if (launch.consentDialog) {
+    AnalyticsSettings settings = AnalyticsSettings::Load();
+    settings._gdprConsentEnabled = true;
+    settings._forceShowGdprWindow = true;
+    analytics->SetSettings(std::move(settings));
+  }
   auto* remoteConfig = services->AddComponent<RemoteConfigProvider>();
   remoteConfig->remoteConfig = firebase::remote_config::RemoteConfig::GetInstance(holder->app.get());
   if (remoteConfig->remoteConfig) {
@@ -109,6 +115,7 @@ ServiceProvider* ServiceRootBuilder::Build(engine::World& world, const LaunchOpt
   root->_dontDestroyOnLoad = true;
   root->_runStartUp = true;
   root->_utilizePreloaderScene = true;
+  root->_zoneCheckFindsConsentZone = launch.consentZone;
   root->_firebaseInitializer = firebaseInitializer;
   root->_analytics = analytics;
   root->_remoteConfig = remoteConfig;

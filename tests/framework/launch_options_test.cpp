@@ -29,7 +29,8 @@ TEST(LaunchOptionsTest, EveryOptionFillsItsField) {
   ASSERT_TRUE(Parse({"--remote-config", "values.json", "--fetch-outcome", "pending", "--fetch-delay-ms", "250",
                      "--network", "real", "--ping-allow", "127.0.0.1", "--ping-allow", "::1", "--sign-in", "never",
                      "--no-firebase", "--ad-fill", "0.25", "--ad-latency-ms", "40", "--ad-video-seconds", "3",
-                     "--ad-fail-to-show", "0.5", "--ad-expiry-seconds", "60", "--ad-skip-video"},
+                     "--ad-fail-to-show", "0.5", "--ad-expiry-seconds", "60", "--ad-skip-video", "--consent-dialog",
+                     "--consent-zone"},
                     options));
   EXPECT_EQ(options.remoteConfigFile, "values.json");
   EXPECT_EQ(options.fetchOutcome, "pending");
@@ -44,6 +45,8 @@ TEST(LaunchOptionsTest, EveryOptionFillsItsField) {
   EXPECT_FLOAT_EQ(options.adNetwork.failToShowChance, 0.5f);
   EXPECT_FLOAT_EQ(options.adNetwork.expirySeconds, 60.0f);
   EXPECT_TRUE(options.adNetwork.skipVideo);
+  EXPECT_TRUE(options.consentDialog);
+  EXPECT_TRUE(options.consentZone);
 }
 
 TEST(LaunchOptionsTest, NoOptionsKeepANormalRun) {
@@ -56,6 +59,8 @@ TEST(LaunchOptionsTest, NoOptionsKeepANormalRun) {
   EXPECT_TRUE(options.firebaseAvailable);
   EXPECT_EQ(options.adNetwork.fillRate, defaults.adNetwork.fillRate);
   EXPECT_EQ(options.adNetwork.skipVideo, defaults.adNetwork.skipVideo);
+  EXPECT_FALSE(options.consentDialog);
+  EXPECT_FALSE(options.consentZone);
 }
 
 TEST(LaunchOptionsTest, ValuesOutsideTheirChecksAreRefused) {

@@ -16,6 +16,7 @@
 #include "engine/scenes.hpp"
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
+#include "framework/ads/ads_provider.hpp"
 #include "framework/services/analytics_provider.hpp"
 #include "framework/services/firebase_initializer.hpp"
 #include "framework/services/preloader.hpp"
@@ -37,6 +38,7 @@ using Pylon::ServiceProvider;
 struct Recorded {
   std::vector<std::string> events;
   std::vector<std::pair<std::string, std::string>> userProperties;
+  std::vector<bool> collection;  // each switch of analytics collection, in order
 };
 
 class RecordingGateway final : public Pylon::FirebaseAnalyticsGateway {
@@ -48,7 +50,7 @@ class RecordingGateway final : public Pylon::FirebaseAnalyticsGateway {
     for (const auto& [key, value] : params) line += " " + key + "=" + value;
     record_.events.push_back(line);
   }
-  void SetAnalyticsCollectionEnabled(bool) override {}
+  void SetAnalyticsCollectionEnabled(bool enabled) override { record_.collection.push_back(enabled); }
   void SetCrashlyticsCollectionEnabled(bool) override {}
   void SetUserProperty(const std::string& name, const std::string& value) override {
     record_.userProperties.emplace_back(name, value);
@@ -312,6 +314,126 @@ TEST_F(ServiceProviderTest, WithConsentSwitchedOffTheZoneCheckNeverRuns) {
   StartUp({.utilizePreloaderScene = false});
   tw.StepFrames(3);
   EXPECT_FALSE(root->GdprRequestCompleted());
+}
+
+TEST_F(ServiceProviderTest, ADialogShownInAnEarlierRunStartsNoZoneCheckAndIsNotDueAgain) {
+  Pylon::StorageModule::Initialize();
+  Pylon::StorageModule::SetValue(ServiceProvider::GdprConsentDialogWasShownOnStartupKey, true);
+  StartUp({.utilizePreloaderScene = false, .gdprConsentEnabled = true, .forceShowGdprWindow = true});
+  int told = 0;
+  root->GdprRequestCompletedEvent.Add([&] { ++told; });
+  tw.StepFrames(3);
+  EXPECT_FALSE(root->GdprRequestCompleted());
+  EXPECT_EQ(told, 0);
+  EXPECT_FALSE(root->NeedShowGdprConsentDialogOnStartup());
+  EXPECT_TRUE(root->GdprApplicable()) << "an answered dialog makes consent rules apply";
+}
+
+TEST_F(ServiceProviderTest, AZoneCheckThatFindsAConsentZoneMakesConsentApplyAndTheDialogDue) {
+  StartUp({.utilizePreloaderScene = false, .gdprConsentEnabled = true});
+  root->_zoneCheckFindsConsentZone = true;
+  EXPECT_FALSE(root->GdprApplicable());
+  EXPECT_FALSE(root->NeedShowGdprConsentDialogOnStartup()) << "not forced, and the zone is not known yet";
+  tw.StepFrames(2);
+  ASSERT_TRUE(root->GdprRequestCompleted());
+  EXPECT_TRUE(root->GdprApplicable());
+  EXPECT_TRUE(root->NeedShowGdprConsentDialogOnStartup());
+  // Before any answer the stored defaults hold: no analytics, no personalised ads, attribution on.
+  EXPECT_FALSE(root->GdprAnalyticsConsentGranted());
+  EXPECT_FALSE(root->GdprPersonalizedAdsConsentGranted());
+  EXPECT_TRUE(root->GdprTenjinConsentGranted());
+  root->SetGdprAnalyticsConsentGranted(true);
+  EXPECT_TRUE(Pylon::StorageModule::GetValue<bool>("gdpr_can_send_analytics"));
+  EXPECT_EQ(record.collection.back(), true);
+}
+
+// An ads provider that only counts what it is told about personalised ads.
+class ConsentRecordingAds final : public Pylon::AdsProvider {
+ public:
+  std::vector<bool> personalized;  // each opt-in (true) and opt-out (false), in order
+  void OptInPersonalizedAds() override { personalized.push_back(true); }
+  void OptOutPersonalizedAds() override { personalized.push_back(false); }
+};
+
+// One run of the application on `files` (the same files for every run, as a phone keeps its
+// data), its services started without the preloader scene and with consent forced on, as
+// --consent-dialog does.
+class ConsentRun {
+ public:
+  explicit ConsentRun(engine::MemoryFileSystem& files) : tw_(Settings(files)) {
+    tw_.world().Build([&] {
+      engine::GameObject* services = tw_.Create("Services");
+      analytics = services->AddComponent<Pylon::AnalyticsProvider>();
+      Pylon::AnalyticsSettings settings;
+      settings._gdprConsentEnabled = true;
+      settings._forceShowGdprWindow = true;
+      analytics->SetSettings(settings);
+      analytics->SetFirebaseGateway(std::make_unique<RecordingGateway>(record));
+      ads = services->AddComponent<ConsentRecordingAds>();
+      root = services->AddComponent<ServiceProvider>();
+      root->_runStartUp = true;
+      root->_utilizePreloaderScene = false;
+      root->_analytics = analytics;
+      root->_ads = ads;
+    });
+    finished = tw_.StepUntil([this] { return root->startUpFinished(); }, 60);
+    tw_.StepFrames(2);  // the zone check, when it runs
+  }
+  // Ends the run as the player leaving does: the save goes to disk.
+  ~ConsentRun() { tw_.world().NotifyPause(true); }
+
+  // What the consent window does with the player's answer.
+  void Answer(bool accepted) {
+    Pylon::StorageModule::SetValue(ServiceProvider::GdprConsentDialogWasShownOnStartupKey, true);
+    root->SetGdprAnalyticsConsentGranted(accepted);
+    root->SetGdprPersonalizedAdsConsentGranted(accepted);
+    root->SetGdprTenjinConsentGranted(accepted);
+  }
+
+  Recorded record;
+  ServiceProvider* root = nullptr;
+  Pylon::AnalyticsProvider* analytics = nullptr;
+  ConsentRecordingAds* ads = nullptr;
+  bool finished = false;
+
+ private:
+  static engine::World::Settings Settings(engine::MemoryFileSystem& files) {
+    engine::World::Settings settings = TestWorld::DefaultSettings();
+    settings.fileSystem = &files;
+    return settings;
+  }
+  TestWorld tw_;
+};
+
+TEST(ConsentAnswerTest, TheAnswerToAForcedDialogIsStoredAndHonouredOnTheNextStart) {
+  for (bool accepted : {false, true}) {
+    SCOPED_TRACE(accepted ? "accepted" : "rejected");
+    engine::MemoryFileSystem files;
+    {
+      ConsentRun first(files);
+      ASSERT_TRUE(first.finished);
+      EXPECT_TRUE(first.root->NeedShowGdprConsentDialogOnStartup());
+      EXPECT_TRUE(first.root->GdprRequestCompleted());
+      first.Answer(accepted);
+      EXPECT_EQ(first.root->GdprAnalyticsConsentGranted(), accepted);
+      EXPECT_EQ(first.root->GdprPersonalizedAdsConsentGranted(), accepted);
+      EXPECT_EQ(first.root->GdprTenjinConsentGranted(), accepted);
+      // The answer is applied at once, after start-up's own opt-in.
+      EXPECT_EQ(first.record.collection.back(), accepted);
+      EXPECT_EQ(first.ads->personalized.back(), accepted);
+    }
+    ConsentRun next(files);
+    ASSERT_TRUE(next.finished);
+    EXPECT_FALSE(next.root->NeedShowGdprConsentDialogOnStartup()) << "the dialog never comes back";
+    EXPECT_FALSE(next.root->GdprRequestCompleted()) << "no zone check once the dialog was shown";
+    EXPECT_TRUE(next.root->GdprApplicable());
+    EXPECT_EQ(next.root->GdprAnalyticsConsentGranted(), accepted);
+    EXPECT_EQ(next.root->GdprPersonalizedAdsConsentGranted(), accepted);
+    EXPECT_EQ(next.root->GdprTenjinConsentGranted(), accepted);
+    // Start-up applies the stored answer, a refusal as well as a yes, and nothing else.
+    EXPECT_EQ(next.record.collection, std::vector<bool>{accepted});
+    EXPECT_EQ(next.ads->personalized, std::vector<bool>{accepted});
+  }
 }
 
 TEST(StorageSessionStoreTest, KeepsTheSessionRecordsInTheSaveFileAsGiven) {

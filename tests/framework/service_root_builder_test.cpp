@@ -66,6 +66,27 @@ TEST_F(ServiceRootBuilderTest, TheRootKnowsEveryServiceAndWaitsForItsLoadingScre
   EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 0);
 }
 
+TEST_F(ServiceRootBuilderTest, TheConsentOptionsForceTheDialogAndPlaceThePlayerInAConsentZone) {
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "--consent-dialog --consent-zone" : "no consent options");
+    TestWorld world;
+    LaunchOptions launch;
+    launch.executor = executor;
+    launch.consentDialog = on;
+    launch.consentZone = on;
+    ServiceProvider* root = nullptr;
+    world.world().Build([&] {
+      root = ServiceRootBuilder::Build(world.world(), launch);
+      return 0;
+    });
+    ASSERT_NE(root, nullptr);
+    // The shipped settings switch consent on and leave force-show off.
+    EXPECT_TRUE(root->_analytics->GdprConsentEnabled());
+    EXPECT_EQ(root->_analytics->ForceShowGdprWindow(), on);
+    EXPECT_EQ(root->_zoneCheckFindsConsentZone, on);
+  }
+}
+
 TEST_F(ServiceRootBuilderTest, AnUnknownLaunchValueIsNamedOnce) {
   struct Case {
     void (*spoil)(LaunchOptions&);

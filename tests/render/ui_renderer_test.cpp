@@ -349,6 +349,68 @@ TEST_F(UiRendererTest, TextOutlineAndShadowDrawAroundTheGlyphs) {
 
 // --- The atlases, without GL.
 
+TEST_F(UiRendererTest, LinksAreDrawnInTheLinkColourUnderlinedAndHitWhereTheyAreDrawn) {
+  const float x0 = 40, y0 = 560, x1 = 500, y1 = 700;
+  engine::GameObject* go = Place(canvas_, x0, y0, x1, y1, "Consent text");
+  auto* text = go->AddComponent<engine::Text>();
+  text->SetText("Read <link=\"we\">our privacy policy</link> and the lists of <link=\"partners\">our partners</link>");
+  text->SetFontSize(24);
+  text->SetLinkColor({0, 1, 0, 1});
+  std::vector<engine::TextLinkBox> approximate;
+  text->LinkBoxes(approximate);
+
+  Frame f = DrawFrame();
+  std::vector<engine::TextLinkBox> drawn;
+  text->LinkBoxes(drawn);
+  ASSERT_GE(drawn.size(), 2u);
+  const auto green = [](Pixel p) { return p.g > 120 && p.r < 90 && p.b < 90; };
+  const auto inAnyBox = [&](int x, int y) {
+    for (const engine::TextLinkBox& box : drawn) {
+      if (box.rect.Contains({float(x) + 0.5f, float(y) + 0.5f})) return true;
+    }
+    return false;
+  };
+  int greenInside = 0, greenOutside = 0, plainOutside = 0;
+  for (int y = int(y0) - 10; y < int(y1) + 10; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Pixel p = f.at(x, y);
+      if (green(p)) {
+        (inAnyBox(x, y) ? greenInside : greenOutside)++;
+      } else if (!f.background(x, y) && !inAnyBox(x, y)) {
+        ++plainOutside;
+      }
+    }
+  }
+  EXPECT_GT(greenInside, 200);
+  EXPECT_EQ(greenOutside, 0) << "link colour only where the links were drawn";
+  EXPECT_GT(plainOutside, 100) << "the rest of the text in its own colour";
+  for (const engine::TextLinkBox& box : drawn) {
+    // The underline: one row of link colour across the whole box, below the letters' baseline.
+    int fullRows = 0;
+    for (int y = int(box.rect.y); y < int(box.rect.y + box.rect.height * 0.3f); ++y) {
+      int run = 0;
+      for (int x = int(box.rect.x) + 2; x < int(box.rect.x + box.rect.width) - 2; ++x) run += green(f.at(x, y));
+      if (run >= int(box.rect.width) - 5) ++fullRows;
+    }
+    EXPECT_GE(fullRows, 1) << "link " << box.link;
+    EXPECT_EQ(text->LinkAt(box.rect.center()), box.link == 0 ? "we" : "partners");
+  }
+  EXPECT_FALSE(text->LinkAt({x0 + 5, drawn[0].rect.center().y}).has_value()) << "the word before the first link";
+  EXPECT_FALSE(text->LinkAt({x0 + 5, y0 - 20}).has_value());
+
+  // Without a renderer the engine's layout puts each link on the same line, its ends within a
+  // tenth of the rectangle's width of where the renderer draws them.
+  ASSERT_EQ(approximate.size(), drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(approximate[i].link, drawn[i].link);
+    EXPECT_NEAR(approximate[i].rect.center().y, drawn[i].rect.center().y, 3.0f);
+    EXPECT_NEAR(approximate[i].rect.x, drawn[i].rect.x, (x1 - x0) * 0.1f);
+    EXPECT_NEAR(approximate[i].rect.x + approximate[i].rect.width, drawn[i].rect.x + drawn[i].rect.width,
+                (x1 - x0) * 0.1f);
+  }
+}
+
 TEST(TextAtlas, MeasuresWrapsAndFitsText) {
   render::TextAtlas atlas;
   ASSERT_TRUE(atlas.Init());
