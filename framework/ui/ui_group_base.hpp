@@ -26,7 +26,7 @@ class Canvas;
 
 namespace Pylon::UI::Core {
 
-class UIGroupBase : public engine::Component, public IUIGroup {
+class UIGroupBase : public engine::Component, public virtual IUIGroup {
  public:
   // Set on the scene object.
   engine::Canvas* _canvas = nullptr;
