@@ -11,6 +11,10 @@
 
 namespace Pylon::UI::Core {
 
+UIGroupBase::~UIGroupBase() {
+  if (_numOfActiveTransitions != 0) AbortAll();
+}
+
 void UIGroupBase::Initialize(bool visibleOnStart) {
   if (_initialized) return;
   _visibleOnStart = visibleOnStart;

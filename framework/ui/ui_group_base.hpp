@@ -33,6 +33,9 @@ class UIGroupBase : public engine::Component, public virtual IUIGroup {
   float _hideTransitionDuration = 0.3f;
   float _showTransitionDuration = 0.3f;
 
+  // Aborts the transitions still running, so none reports to a group that is gone.
+  ~UIGroupBase() override;
+
   engine::Sink<void()>& GroupHidden() override { return _groupHidden; }
   bool Visible() const override { return _visible; }
   bool Initialized() const override { return _initialized; }
