@@ -1,5 +1,5 @@
-// The framework's folders form no include cycle: core includes neither of the others, and the ads
-// include core only, so services may use the ads but never the other way round. Read from the
+// The framework's folders build up in the order core < ui < ads < services: each includes only the
+// folders before it, so services may use the ads and the UI, but never the other way round. Read from the
 // source tree, so a new include that breaks the order fails here rather than in a later merge.
 #include <gtest/gtest.h>
 
@@ -33,9 +33,11 @@ std::vector<std::string> ForbiddenIncludes(const std::string& folder, const std:
   return found;
 }
 
-TEST(FrameworkLayeringTest, CoreAndAdsIncludeNothingAboveThem) {
+TEST(FrameworkLayeringTest, EachFolderIncludesOnlyTheOnesBeforeIt) {
   ASSERT_TRUE(fs::is_directory(FrameworkDir() / "core")) << FrameworkDir();
-  EXPECT_EQ(ForbiddenIncludes("core", {"services", "ads"}), std::vector<std::string>{});
+  ASSERT_TRUE(fs::is_directory(FrameworkDir() / "ui")) << FrameworkDir();
+  EXPECT_EQ(ForbiddenIncludes("core", {"ui", "ads", "services"}), std::vector<std::string>{});
+  EXPECT_EQ(ForbiddenIncludes("ui", {"ads", "services"}), std::vector<std::string>{});
   EXPECT_EQ(ForbiddenIncludes("ads", {"services"}), std::vector<std::string>{});
 }
 
