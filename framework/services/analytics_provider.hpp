@@ -80,6 +80,9 @@ class AnalyticsProvider : public engine::Component {
   void OptInAnalytics();
   // Switches every data collection off.
   void OptOutAnalytics();
+  // Switches Firebase Analytics collection alone on or off (the consent window's refusal is itself
+  // reported with collection on for that one event).
+  void SetFirebaseCollectionEnabled(bool enabled) { _firebase->SetAnalyticsCollectionEnabled(enabled); }
   // Re-activates Tenjin so it reads the consent answer again.
   void OptInTenjin() { ActivateTenjin(true); }
   // Re-activates Tenjin so it reads the consent answer again.

@@ -190,7 +190,7 @@ engine::Routine GameManager::SuccessPanelRoutine() { return _screens.SuccessPane
 engine::Routine GameManager::FailCorutine() { return _screens.FailCorutine(); }
 
 bool GameManager::AnyPanelOpen() const {
-  for (const engine::Ref<engine::GameObject>* panel : {&quitPanel, &storePanel, &settingsPanel, &ratePanel, &cheatPanel}) {
+  for (const engine::Ref<engine::GameObject>* panel : {&quitPanel, &storePanel, &settingsPanel, &ratePanel, &cheatPanel, &consentPanel}) {
     if (*panel && (*panel)->activeInHierarchy()) return true;
   }
   return false;

@@ -44,7 +44,9 @@ class GameManager : public Singleton<GameManager>, public ResultScreenWidgets, p
   engine::Ref<engine::GameObject> settingsPanel;
   engine::Ref<engine::GameObject> ratePanel;
   engine::Ref<engine::GameObject> cheatPanel;
-  // True while any panel that holds the duel is open (the quit question and the four above).
+  // The privacy-consent dialog, shown over everything at a first start when it is due.
+  engine::Ref<engine::GameObject> consentPanel;
+  // True while any panel that holds the duel is open (the quit question and the five above).
   bool AnyPanelOpen() const;
 
   // Raised by MatchStarted(), which the duel calls at the first attack of a match.

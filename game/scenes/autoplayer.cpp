@@ -26,6 +26,7 @@
 #include "game/scenes/new_combo_screen.hpp"
 #include "game/scenes/rate_panel.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/services/gdpr_consent_window.hpp"
 #include "game/services/rate_me.hpp"
 #include "game/services/setting_manager.hpp"
 #include "sdk/gma/mobile_ads.hpp"
@@ -113,6 +114,7 @@ void Autoplayer::Update() {
     _random.seed(options.seed);
     _rateRandom.seed(options.seed ^ 0x5eed5u);
     _storeRandom.seed(options.seed ^ 0x570feu);
+    _consentRandom.seed(options.seed ^ 0xc0de5u);
     _seeded = true;
   }
   TellPress();
@@ -146,6 +148,7 @@ void Autoplayer::Update() {
   if (!game) return;
   if (_game.Get() != game) OnNewScene(*game);
   if (!enabled()) return;
+  if (PlayConsent(*game)) return;
   if (PlayNewCombo(*game)) return;
   Narrate(*game);
   if (PlayRatePrompt()) return;
@@ -388,6 +391,21 @@ bool Autoplayer::PlaySettings(GameManager& game) {
   // Each press is taken on its release a frame on; a panel that never answers is left behind.
   _cooldownFrames = 2;
   if (++_settingsWaitFrames > 60) _settingsVisit = SettingsVisit::Done;
+  return true;
+}
+
+bool Autoplayer::PlayConsent(GameManager& game) {
+  engine::GameObject* panel = game.consentPanel.Get();
+  if (!options.answersConsent || !panel || !panel->activeInHierarchy()) return false;
+  auto* window = panel->GetComponent<GdprConsentWindow>();
+  // Once it has slid in, and once: the press hides it, which takes a moment.
+  if (!window || !window->Visible() || window->TransitionsActive() || _consentAnswered) return true;
+  const bool accept = std::uniform_int_distribution<int>(0, 1)(_consentRandom) == 1;
+  engine::Button* button = accept ? window->_acceptButton : window->_rejectButton;
+  if (!button || !PressButton(&button->gameObject())) return true;
+  _consentAnswered = true;
+  Say(accept ? "  The privacy dialog: ACCEPT" : "  The privacy dialog: REJECT");
+  _cooldownFrames = 2;
   return true;
 }
 

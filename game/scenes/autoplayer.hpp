@@ -49,6 +49,8 @@ class Autoplayer : public engine::Component {
     // reloads with it in the ring). Now and then, with a video to be had, the visit is for a
     // video instead: the free coins on a fighter it cannot afford yet, or a video fighter's unlock.
     bool visitsStore = false;
+    // The privacy dialog, when it shows, is answered ACCEPT or REJECT as drawn from the seed.
+    bool answersConsent = true;
   };
   struct Summary {
     int matches = 0, victories = 0, defeats = 0, revivals = 0;
@@ -89,6 +91,8 @@ class Autoplayer : public engine::Component {
   bool PlayQuitQuestion(GameManager& game);
   // The settings visit of togglesSound, one press per call; false when there is nothing to do.
   bool PlaySettings(GameManager& game);
+  // Answers the privacy dialog once it has slid in; true while it is up.
+  bool PlayConsent(GameManager& game);
   // The store visit of visitsStore, one press per call; false when there is nothing to do.
   bool PlayStore(GameManager& game);
   // Tells the pending press once its duel has taken it.
@@ -132,6 +136,8 @@ class Autoplayer : public engine::Component {
   SettingsVisit _settingsVisit = SettingsVisit::NotOpened;
   int _settingsWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
+  std::mt19937 _consentRandom{1};
+  bool _consentAnswered = false;
   // The store visit: decided once per scene load, from draws of its own.
   std::mt19937 _storeRandom{1};
   enum class StoreGoal { Buy, FreeCoins, Unlock };

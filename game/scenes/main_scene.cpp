@@ -25,6 +25,7 @@
 #include "game/progression/coin_move_manager.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/scenes/cheat_panel.hpp"
+#include "game/scenes/consent_panel.hpp"
 #include "game/scenes/duel_builder.hpp"
 #include "game/scenes/effect_looks.hpp"
 #include "game/scenes/fight_captions.hpp"
@@ -447,6 +448,8 @@ void Build(engine::World& world) {
   // The testers' cheats, over every other screen.
   CheatPanel::Build(world, parts.gameManager, parts.upgrades, store, static_cast<int>(looks.storeFighters.size()));
   world.CreateGameObject("FPSDisplay")->AddComponent<FPSDisplay>();  // draws only when "Show FPS" is 1
+  // The privacy dialog, over everything but the loading screen, when a first start needs it.
+  ConsentPanel::Build(world, parts.gameManager);
   // Last, so every button of the scene clicks.
   HapticControl::AttachToAllButtons(world);
 }

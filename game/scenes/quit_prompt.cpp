@@ -15,6 +15,12 @@ void QuitPrompt::Update() {
 }
 
 void QuitPrompt::Back() {
+  // The privacy dialog lies over everything and wants an answer: the way back neither closes it
+  // nor asks to quit under it.
+  if (GameManager* top = gameManager ? gameManager.Get() : GameManager::Existing();
+      top && top->consentPanel && top->consentPanel->activeInHierarchy()) {
+    return;
+  }
   if (open()) {
     No();
     return;
