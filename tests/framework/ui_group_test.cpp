@@ -195,6 +195,17 @@ TEST_F(UIGroupTest, AShowDuringAHideAbortsItAndDropsGroupHiddenSubscribers) {
   EXPECT_EQ(log.CountAtLeast(LogLevel::Error), 0);
 }
 
+TEST_F(UIGroupTest, AGroupDestroyedMidShowLeavesNoTransitionToReportToIt) {
+  engine::GameObject* go = Object("Panel");
+  UIFadeTransition* fade = AddTransition(go, 0.3f, 0.3f);
+  auto* panel = go->AddComponent<Panel>();
+  panel->Initialize(false);
+  panel->Show(nullptr);
+  engine::Objects::DestroyImmediate(panel);
+  EXPECT_FALSE(fade->busy());
+  world.StepSeconds(0.5);  // under the address sanitizer a late report would be a use after free
+}
+
 TEST_F(UIGroupTest, InitializeOnceLeavesTransitionsInTheHiddenPose) {
   engine::GameObject* go = Object("Panel");
   UIFadeTransition* fade = AddTransition(go, 0.3f, 0.3f);
