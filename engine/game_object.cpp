@@ -1,5 +1,7 @@
 #include "engine/game_object.hpp"
 
+#include <deque>
+
 #include "engine/world.hpp"
 
 namespace engine {
@@ -40,9 +42,19 @@ void GameObject::RefreshActive() {
     for (auto& c : components_) c->StopAllRoutines();
   }
   for (std::size_t i = 0; i < components_.size(); ++i) world().RefreshComponent(components_[i].get());
-  // Copy: a hook may reparent children while we walk them.
-  std::vector<Transform*> children = transform_->children();
-  for (Transform* child : children) child->gameObject().RefreshActive();
+  const std::vector<Transform*>& kids = transform_->children();
+  if (kids.empty()) return;
+  // Copy: a hook may reparent children while we walk them. The copies live in buffers kept per
+  // thread and nesting depth (a deque, so deeper levels never move the outer ones), so switching a
+  // warm hierarchy on and off allocates nothing.
+  thread_local std::deque<std::vector<Transform*>> buffers;
+  thread_local std::size_t depth = 0;
+  if (buffers.size() <= depth) buffers.emplace_back();
+  std::vector<Transform*>& children = buffers[depth];
+  children.assign(kids.begin(), kids.end());
+  ++depth;
+  for (std::size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActive();
+  --depth;
 }
 
 int GameObject::sceneHandle() const {
