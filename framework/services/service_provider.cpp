@@ -186,6 +186,11 @@ engine::Routine ServiceProvider::StartUpSequence() {
   }
 
   StorageModule::Initialize();
+  // A refusal given in an earlier run holds from the first event on: collection goes off now,
+  // before the events held for Firebase ("loading_started" among them) are delivered.
+  if (ConsentApplies() && !GdprAnalyticsConsentGranted()) {
+    if (AnalyticsProvider* analytics = _analytics.Get()) analytics->OptOutAnalytics();
+  }
   AddServicesLoadingProgress(0.1f);
 
   if (GdprConsentEnabled() && !ConsentDialogWasShown()) {

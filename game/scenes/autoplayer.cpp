@@ -148,9 +148,9 @@ void Autoplayer::Update() {
   if (!game) return;
   if (_game.Get() != game) OnNewScene(*game);
   if (!enabled()) return;
-  if (PlayConsent(*game)) return;
   if (PlayNewCombo(*game)) return;
   Narrate(*game);
+  if (PlayConsent(*game)) return;
   if (PlayRatePrompt()) return;
   if (PlayQuitQuestion(*game)) return;
   if (PlaySettings(*game)) return;

@@ -26,40 +26,18 @@
 #include "framework/services/storage_session_store.hpp"
 #include "sdk/executor.hpp"
 #include "sdk/firebase/app.hpp"
+#include "tests/framework/consent_run.hpp"
 
 namespace {
 
+using consent_testing::ConsentRun;
+using consent_testing::Recorded;
+using consent_testing::RecordingGateway;
 using engine::LogLevel;
 using engine::testing::LogCapture;
 using engine::testing::TestWorld;
 using Pylon::FirebaseInitializationStatus;
 using Pylon::ServiceProvider;
-
-struct Recorded {
-  std::vector<std::string> events;
-  std::vector<std::pair<std::string, std::string>> userProperties;
-  std::vector<bool> collection;  // each switch of analytics collection, in order
-};
-
-class RecordingGateway final : public Pylon::FirebaseAnalyticsGateway {
- public:
-  explicit RecordingGateway(Recorded& record) : record_(record) {}
-  void LogEvent(const std::string& name) override { record_.events.push_back(name); }
-  void LogEvent(const std::string& name, const Params& params) override {
-    std::string line = name;
-    for (const auto& [key, value] : params) line += " " + key + "=" + value;
-    record_.events.push_back(line);
-  }
-  void SetAnalyticsCollectionEnabled(bool enabled) override { record_.collection.push_back(enabled); }
-  void SetCrashlyticsCollectionEnabled(bool) override {}
-  void SetUserProperty(const std::string& name, const std::string& value) override {
-    record_.userProperties.emplace_back(name, value);
-  }
-  void Flush() override {}
-
- private:
-  Recorded& record_;
-};
 
 // A remote provider whose values become final only when the test answers.
 class HeldRemoteConfig final : public Pylon::BaseRemoteConfigProvider {
@@ -347,64 +325,6 @@ TEST_F(ServiceProviderTest, AZoneCheckThatFindsAConsentZoneMakesConsentApplyAndT
   EXPECT_EQ(record.collection.back(), true);
 }
 
-// An ads provider that only counts what it is told about personalised ads.
-class ConsentRecordingAds final : public Pylon::AdsProvider {
- public:
-  std::vector<bool> personalized;  // each opt-in (true) and opt-out (false), in order
-  void OptInPersonalizedAds() override { personalized.push_back(true); }
-  void OptOutPersonalizedAds() override { personalized.push_back(false); }
-};
-
-// One run of the application on `files` (the same files for every run, as a phone keeps its
-// data), its services started without the preloader scene and with consent forced on, as
-// --consent-dialog does.
-class ConsentRun {
- public:
-  explicit ConsentRun(engine::MemoryFileSystem& files) : tw_(Settings(files)) {
-    tw_.world().Build([&] {
-      engine::GameObject* services = tw_.Create("Services");
-      analytics = services->AddComponent<Pylon::AnalyticsProvider>();
-      Pylon::AnalyticsSettings settings;
-      settings._gdprConsentEnabled = true;
-      settings._forceShowGdprWindow = true;
-      analytics->SetSettings(settings);
-      analytics->SetFirebaseGateway(std::make_unique<RecordingGateway>(record));
-      ads = services->AddComponent<ConsentRecordingAds>();
-      root = services->AddComponent<ServiceProvider>();
-      root->_runStartUp = true;
-      root->_utilizePreloaderScene = false;
-      root->_analytics = analytics;
-      root->_ads = ads;
-    });
-    finished = tw_.StepUntil([this] { return root->startUpFinished(); }, 60);
-    tw_.StepFrames(2);  // the zone check, when it runs
-  }
-  // Ends the run as the player leaving does: the save goes to disk.
-  ~ConsentRun() { tw_.world().NotifyPause(true); }
-
-  // What the consent window does with the player's answer.
-  void Answer(bool accepted) {
-    Pylon::StorageModule::SetValue(ServiceProvider::GdprConsentDialogWasShownOnStartupKey, true);
-    root->SetGdprAnalyticsConsentGranted(accepted);
-    root->SetGdprPersonalizedAdsConsentGranted(accepted);
-    root->SetGdprTenjinConsentGranted(accepted);
-  }
-
-  Recorded record;
-  ServiceProvider* root = nullptr;
-  Pylon::AnalyticsProvider* analytics = nullptr;
-  ConsentRecordingAds* ads = nullptr;
-  bool finished = false;
-
- private:
-  static engine::World::Settings Settings(engine::MemoryFileSystem& files) {
-    engine::World::Settings settings = TestWorld::DefaultSettings();
-    settings.fileSystem = &files;
-    return settings;
-  }
-  TestWorld tw_;
-};
-
 TEST(ConsentAnswerTest, TheAnswerToAForcedDialogIsStoredAndHonouredOnTheNextStart) {
   for (bool accepted : {false, true}) {
     SCOPED_TRACE(accepted ? "accepted" : "rejected");
@@ -430,8 +350,9 @@ TEST(ConsentAnswerTest, TheAnswerToAForcedDialogIsStoredAndHonouredOnTheNextStar
     EXPECT_EQ(next.root->GdprAnalyticsConsentGranted(), accepted);
     EXPECT_EQ(next.root->GdprPersonalizedAdsConsentGranted(), accepted);
     EXPECT_EQ(next.root->GdprTenjinConsentGranted(), accepted);
-    // Start-up applies the stored answer, a refusal as well as a yes, and nothing else.
-    EXPECT_EQ(next.record.collection, std::vector<bool>{accepted});
+    // Start-up applies the stored answer, a refusal as well as a yes, and nothing else; a refusal
+    // already before the first events go out.
+    EXPECT_EQ(next.record.collection, (accepted ? std::vector<bool>{true} : std::vector<bool>{false, false}));
     EXPECT_EQ(next.ads->personalized, std::vector<bool>{accepted});
   }
 }
