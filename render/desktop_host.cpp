@@ -563,6 +563,7 @@ void DesktopHost::DoOpenURL(std::string_view url) {
     return;
   }
   // Straight to the platform's handler: the URL never passes through a shell.
+  engine::Log::Info("OpenURL: " + std::string(url) + " is handed to the desktop");
   if (SDL_OpenURL(std::string(url).c_str()) != 0) {
     engine::Log::Error(SdlError(("OpenURL: could not open " + std::string(url)).c_str()));
   }

@@ -109,3 +109,27 @@ TEST_F(TerminalOutput, ANarratedFrameIsTheMomentAScreenshotOfThatManyFramesShows
 }
 
 }  // namespace
+
+namespace {
+
+// With the dialog forced, the autoplayer answers it through its buttons and says so; the next run
+// on the same data folder has no dialog and keeps the answer (no Firebase event after a refusal).
+TEST_F(TerminalOutput, TheAutoplayerAnswersAForcedConsentDialogOnceAndTheAnswerHolds) {
+  runner::DesktopOptions options = Autoplay("consent");
+  options.launch.consentDialog = true;
+  const Run first = Play(options);
+  ASSERT_EQ(first.code, 0) << first.err;
+  const bool accepted = first.out.find("The privacy dialog: ACCEPT") != std::string::npos;
+  const bool rejected = first.out.find("The privacy dialog: REJECT") != std::string::npos;
+  ASSERT_TRUE(accepted != rejected) << first.out;
+  const std::string before = Read(options.dataPath + "/analytics.jsonl");
+
+  const Run next = Play(options);
+  ASSERT_EQ(next.code, 0) << next.err;
+  EXPECT_EQ(next.out.find("The privacy dialog"), std::string::npos) << next.out;
+  const std::string after = Read(options.dataPath + "/analytics.jsonl").substr(before.size());
+  EXPECT_EQ(after.find("gdpr_window_shown"), std::string::npos);
+  EXPECT_EQ(after.find("\"service\":\"firebase\"") != std::string::npos, accepted) << after;
+}
+
+}  // namespace
