@@ -1,5 +1,7 @@
 #include "engine/text_links.hpp"
 
+#include "engine/text_lines.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,26 +42,8 @@ constexpr float kDisplayWidth = 0.65f; // the poster face is condensed
 constexpr float kAscent = 0.928f, kDescent = -0.236f;
 constexpr float kDisplayAscent = 0.9f, kDisplayDescent = -0.3f;
 
-bool IsSpace(uint32_t cp) { return cp == ' ' || cp == '\t'; }
-
-// The codepoint at `i`, moving `i` past it; a broken sequence counts as one character per byte.
-uint32_t Decode(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (extra && i + std::size_t(extra) >= s.size()) extra = 0;
-  uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
-  for (int k = 1; k <= extra; ++k) {
-    if ((byte(i + std::size_t(k)) & 0xC0) != 0x80) {
-      extra = 0;
-      cp = c;
-      break;
-    }
-    cp = (cp << 6) | (byte(i + std::size_t(k)) & 0x3Fu);
-  }
-  i += std::size_t(extra) + 1;
-  return cp;
-}
+using text_lines::Decode;
+using text_lines::IsSpace;
 
 float Advance(uint32_t cp, const LinkLayoutParams& params) {
   float ems = cp == '\t' ? 4 * kAdvances[0] / 1000.0f
@@ -69,43 +53,11 @@ float Advance(uint32_t cp, const LinkLayoutParams& params) {
   return params.bold ? ems * kBoldWidth : ems;
 }
 
-struct Line {
-  std::size_t begin, end, next;
-  float width;  // ems, trailing blanks left out
-  bool newline;
-};
+using text_lines::Line;
 
-// The line from `pos`, broken between words past `wrapEms` (0: no wrap) — the renderer's rule: a
-// word that runs past the width moves down, a word wider than the line stays whole.
+// The line from `pos`, on the renderer's rule, with the approximate advances.
 Line NextLine(std::string_view text, std::size_t pos, float wrapEms, const LinkLayoutParams& params) {
-  float pen = 0, width = 0;
-  uint32_t prev = 0;
-  bool canBreak = false;
-  std::size_t breakEnd = pos, breakNext = pos;
-  float breakWidth = 0;
-  for (std::size_t i = pos; i < text.size();) {
-    const std::size_t start = i;
-    const uint32_t cp = Decode(text, i);
-    if (cp == '\n') return {pos, start, i, width, true};
-    if (cp == '\r') continue;
-    const float advance = Advance(cp, params);
-    if (IsSpace(cp)) {
-      if (!IsSpace(prev) && start > pos) {
-        breakEnd = start;
-        breakWidth = width;
-        canBreak = true;
-      }
-      breakNext = i;
-      pen += advance;
-      prev = cp;
-      continue;
-    }
-    if (wrapEms > 0 && canBreak && pen + advance > wrapEms) return {pos, breakEnd, breakNext, breakWidth, false};
-    pen += advance;
-    width = pen;
-    prev = cp;
-  }
-  return {pos, text.size(), text.size(), width, false};
+  return text_lines::NextLine(text, pos, wrapEms, [&](uint32_t, uint32_t cp) { return Advance(cp, params); });
 }
 
 // Walks the lines of `shown` in a rectangle `width` pixels wide; calls visit(line) for each.

@@ -1,5 +1,7 @@
 #include "render/text_atlas.hpp"
 
+#include "engine/text_lines.hpp"
+
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
@@ -30,7 +32,7 @@ constexpr int kPadding = 7;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = float(kOnEdge) / kPadding;  // distance value per bake pixel
 constexpr int kAtlasWidth = 1024;
-constexpr uint32_t kReplacement = 0xFFFD;
+using engine::text_lines::kReplacement;
 
 // Codepoints above Latin-1 the game's texts use: dashes, quotes, bullet, ellipsis, euro, arrows,
 // stars, ticks and crosses.
@@ -38,38 +40,8 @@ constexpr uint32_t kExtraCodepoints[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
                                          0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2606, 0x2665,
                                          0x2713, 0x2715, 0x221E};
 
-// Decodes the codepoint at `i` and moves past it; malformed bytes read as U+FFFD, one byte each.
-uint32_t Decode(std::string_view s, size_t& i) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
-  if (c >= 0xF8) extra = -1;
-  if (extra < 0 || i + size_t(extra) >= s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  uint32_t cp = c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char cc = byte(i + size_t(k));
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += size_t(extra) + 1;
-  if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return kReplacement;
-  }
-  return cp;
-}
-
-bool IsSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0; }
+using engine::text_lines::Decode;
+using engine::text_lines::IsSpace;
 
 std::string FindFont(std::string_view fileName) {
   const std::filesystem::path usual = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / fileName;
@@ -430,37 +402,9 @@ float TextAtlas::Kern(const Face& face, uint32_t a, uint32_t b) const {
 }
 
 TextAtlas::Line TextAtlas::NextLine(const Face& face, std::string_view text, size_t pos, float wrapEms) const {
-  float pen = 0, width = 0;
-  uint32_t prev = 0;
-  bool canBreak = false;
-  size_t breakEnd = pos, breakNext = pos;
-  float breakWidth = 0;
-  size_t i = pos;
-  while (i < text.size()) {
-    const size_t start = i;
-    const uint32_t cp = Decode(text, i);
-    if (cp == '\n') return {pos, start, i, width, true};
-    if (cp == '\r') continue;
-    const float advance = Find(face, cp).advance * (cp == '\t' ? 4.0f : 1.0f) + Kern(face, prev, cp);
-    if (IsSpace(cp)) {
-      if (!IsSpace(prev) && start > pos) {
-        breakEnd = start;
-        breakWidth = width;
-        canBreak = true;
-      }
-      breakNext = i;
-      pen += advance;
-      prev = cp;
-      continue;
-    }
-    // A word that runs past the width moves to the next line; a single word wider than the
-    // line stays whole and overflows, so best fit sees it and shrinks the text.
-    if (wrapEms > 0 && canBreak && pen + advance > wrapEms) return {pos, breakEnd, breakNext, breakWidth, false};
-    pen += advance;
-    width = pen;
-    prev = cp;
-  }
-  return {pos, text.size(), text.size(), width, false};
+  return engine::text_lines::NextLine(text, pos, wrapEms, [&](uint32_t prev, uint32_t cp) {
+    return Find(face, cp).advance * (cp == '\t' ? 4.0f : 1.0f) + Kern(face, prev, cp);
+  });
 }
 
 float TextAtlas::LineHeight(float pixelSize, bool bold, bool display) const {

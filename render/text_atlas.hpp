@@ -12,6 +12,8 @@
 // Units: sizes are in pixels of em (the font size), positions in screen pixels with y up.
 #pragma once
 
+#include "engine/text_lines.hpp"
+
 #include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
@@ -117,11 +119,7 @@ class TextAtlas {
     std::vector<float> kern;                             // ems, for printable ASCII pairs; empty: none
   };
   // One line found by the line breaker: bytes [begin, end) drawn, the next line at `next`.
-  struct Line {
-    size_t begin, end, next;
-    float width;   // ems, trailing spaces left out
-    bool newline;  // it ended at a '\n'
-  };
+  using Line = engine::text_lines::Line;
 
   const Face& FaceOf(bool bold, bool display = false) const {
     if (display && !faces_[2].glyphs.empty()) return faces_[2];
