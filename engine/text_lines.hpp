@@ -60,4 +60,23 @@ Line NextLine(std::string_view text, std::size_t pos, float wrapEms, Advance&& a
   return {pos, text.size(), text.size(), width, false};
 }
 
+// Best fit's choice: the largest size from minSize to maxSize for which `fits(size)` holds (sizes
+// that fit form a run from the bottom); minSize when none does.
+template <class Fits>
+int LargestFitting(int minSize, int maxSize, Fits&& fits) {
+  if (minSize < 1) minSize = 1;
+  if (maxSize < minSize) maxSize = minSize;
+  if (!fits(minSize)) return minSize;
+  int lo = minSize, hi = maxSize;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return lo;
+}
+
 }  // namespace engine::text_lines

@@ -162,24 +162,11 @@ void ApproximateLinkBoxes(std::string_view shown, const std::vector<TextLink>& l
 
 int ApproximateBestFitSize(std::string_view shown, glm::vec2 rectSize, LinkLayoutParams params, int minSize,
                            int maxSize, float pixelsPerUnit) {
-  minSize = std::max(minSize, 1);
-  maxSize = std::max(maxSize, minSize);
-  const auto fits = [&](int size) {
+  return text_lines::LargestFitting(minSize, maxSize, [&](int size) {
     params.pixelSize = float(size) * pixelsPerUnit;
     const glm::vec2 m = Measure(shown, rectSize.x, params);
     return m.x <= rectSize.x + 0.5f && m.y <= rectSize.y + 0.5f;
-  };
-  if (!fits(minSize)) return minSize;
-  int lo = minSize, hi = maxSize;
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (fits(mid)) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return lo;
+  });
 }
 
 }  // namespace engine

@@ -514,25 +514,12 @@ void TextAtlas::LayoutImpl(std::string_view text, const engine::Rect& rect, cons
 
 int TextAtlas::BestFitSize(std::string_view text, glm::vec2 rectSize, const TextLayout& layout, int minSize,
                            int maxSize, float pixelsPerUnit) const {
-  minSize = std::max(minSize, 1);
-  maxSize = std::max(maxSize, minSize);
   TextLayout probe = layout;
-  const auto fits = [&](int size) {
+  return engine::text_lines::LargestFitting(minSize, maxSize, [&](int size) {
     probe.pixelSize = float(size) * pixelsPerUnit;
     glm::vec2 m = Measure(text, probe, rectSize.x);
     return m.x <= rectSize.x + 0.5f && m.y <= rectSize.y + 0.5f;
-  };
-  int lo = minSize, hi = maxSize;
-  if (!fits(lo)) return minSize;
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (fits(mid)) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return lo;
+  });
 }
 
 }  // namespace render
