@@ -61,6 +61,7 @@ TEST(GdprConsentWindowTest, ShowsOnlyWhenDueAndSaysWhyNot) {
     EXPECT_EQ(window->gameObject().activeSelf(), c.shown);
     EXPECT_EQ(Sent(run, "gdpr_window_shown"), c.shown ? 1 : 0);
     EXPECT_EQ(log->Contains(engine::LogLevel::Info, "SerivceProvider needshowgdpr false"), c.saysNotNeeded);
+    log.reset();  // before the run's World goes
   }
 }
 
