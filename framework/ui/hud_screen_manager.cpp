@@ -37,7 +37,8 @@ void HUDScreenManager::Register(const std::type_info& type, std::shared_ptr<HUDS
 void HUDScreenManager::RegisterHUDScreens(const std::vector<std::shared_ptr<HUDScreenBase<>>>& screens) {
   for (const auto& screen : screens) {
     if (screen) {
-      Register(typeid(*screen), screen, false);
+      const HUDScreenBase<>& concrete = *screen;
+      Register(typeid(concrete), screen, false);
     } else {
       engine::Log::Error("Won't register null screen");
     }

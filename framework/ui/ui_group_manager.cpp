@@ -21,7 +21,8 @@ void UIGroupManager::RegisterUIGroupByRef(IUIGroup* group, bool visibleOnStart) 
     engine::Log::Error("Won't register null object");
     return;
   }
-  const std::type_info& type = typeid(group->component());
+  const engine::Component& component = group->component();
+  const std::type_info& type = typeid(component);
   if (Find(type)) {
     engine::Log::Warning(fmt::format("UIGroup object {}was already registered", FullName(type)));
     return;

@@ -35,11 +35,11 @@ void UITransition::Initialize(float showTransitionDuration, float hideTransition
   }
 }
 
-void UITransition::Show(Callback finishCallback) { Start(std::move(finishCallback), true); }
+void UITransition::Show(Callback finishCallback) { Begin(std::move(finishCallback), true); }
 
-void UITransition::Hide(Callback finishCallback) { Start(std::move(finishCallback), false); }
+void UITransition::Hide(Callback finishCallback) { Begin(std::move(finishCallback), false); }
 
-void UITransition::Start(Callback finishCallback, bool show) {
+void UITransition::Begin(Callback finishCallback, bool show) {
   _finishCallback = std::move(finishCallback);
   _busy = true;
   ++_generation;

@@ -96,7 +96,7 @@ class UITransition : public engine::Component {
     bool show;
   };
 
-  void Start(Callback finishCallback, bool show);
+  void Begin(Callback finishCallback, bool show);
   void Run(bool show);
   void CompletionStep();
   // Starts the children that were waiting for this transition to finish.
