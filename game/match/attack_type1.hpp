@@ -99,13 +99,16 @@ class AttackType1 : public Singleton<AttackType1> {
   engine::ScopedConnection _healthUpgraded, _powerUpgraded;
 };
 
-// PunchManager: picks the duel mode at scene start from the tuning value "Attack Type" by
-// activating that child of its object (0: the power-bar duel).
+// PunchManager: picks the duel mode at scene start from the tuning value "Attack Type": of the
+// first three children of its object (0: the power-bar duel, 1: AttackType2, 2: AttackType3) it
+// activates exactly that one and deactivates the others. A value outside 0 to 2 logs an error and
+// plays the power-bar duel.
 class PunchManager : public engine::Component {
  public:
   using Component::Component;
   int type = 0;
   void Start() override;
-  // The start control of the sequence modes; the power-bar duel starts with a press on the ring.
+  // The start control of the sequence modes: StartSequance of the chosen mode; the power-bar duel
+  // starts with a press on the ring.
   void TapToStart();
 };
