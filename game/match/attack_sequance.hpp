@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/component.hpp"
@@ -64,10 +65,22 @@ class AttackSequance : public engine::Component {
   // Scores the active icon by a tap now, as a press of the pointer would (the tap gates aside).
   // False when no icon is active, it is scored already, or the tap is too far off.
   bool TapActive();
+  // The icon's offset from the screen centre in icon widths (negative left of the centre).
+  float Offset(const AttackItem& item) const;
 
   void Start() override;
   void Update() override;
 
  private:
+  // Moves the active icon (if any) to the results row and raises `attack`, then makes the icon
+  // that followed it active, or raises `attackDone` when none did.
+  void Advance();
+  void MoveToAttackList(AttackItem& item);
+  // Moved out of the containers and switched off: free for the pool again.
+  void ReturnToPool(engine::GameObject& go);
+  engine::Routine MoveRoutine(engine::Ref<engine::RectTransform> rect, glm::vec2 target);
+  engine::Routine ScaleRoutine(engine::Ref<engine::Transform> t, glm::vec3 target);
+  engine::Routine SlideRoutine();
+
   bool _initialized = false;
 };
