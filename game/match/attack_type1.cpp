@@ -374,7 +374,7 @@ void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
       });
 }
 
-void PunchManager::Start() {
+void PunchManager::Awake() {
   const int modes = std::min(3, transform().childCount());
   type = ZorvDebugger::Value<int>("Attack Type");
   if (type < 0 || type >= modes) {

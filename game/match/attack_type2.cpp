@@ -41,11 +41,6 @@ float PlayerPower() {
   return upgrades ? upgrades->playerPower : kStartingPower;
 }
 
-float EnemyPower(const CharacterMove& bot) {
-  const Level* level = CurrentLevel();
-  return level ? level->enemyPowerMultiplier : bot.powerMultiplier;
-}
-
 }  // namespace
 
 MoveStrength SequenceDuel::PlayerMove(float s) {
@@ -121,6 +116,7 @@ void SequenceDuel::Start() {
     b->knockDownRatio = level->enemyKnockDownRation;
     b->standUpRatio = level->enemyStandUpRatio;
   }
+  if (CharacterMove* b = bot.Get()) _enemyPower = b->powerMultiplier;
 
   // Each landing move carries kHitScale shared among the attacking side's moves of the exchange.
   MatchContext& services = MatchContext::Current();
@@ -228,7 +224,8 @@ void SequenceDuel::Strengthen(bool playerSide, float s) {
   CharacterMove* b = bot.Get();
   if (!p || !b) return;
   const float playerPower = PlayerPower();
-  const float enemyPower = EnemyPower(*b);
+  if (_enemyPower < 0) _enemyPower = b->powerMultiplier;
+  const float enemyPower = _enemyPower;
   p->powerMultiplier = playerPower;
   b->powerMultiplier = enemyPower;
   if (playerSide) {

@@ -116,6 +116,7 @@ class SequenceDuel : public engine::Component {
   void UpgradePower();
 
   bool _waitingForStart = false;
+  float _enemyPower = -1;  // the bot's own multiplier, which each move's factor scales; <0: unread
   int _sideIcons[2] = {0, 0};
   int _exchangeGeneration = 0;  // a pending start of the moves belongs to one exchange
   bool _ownsFighterHooks = false;
