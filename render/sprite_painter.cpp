@@ -165,6 +165,7 @@ void SpritePainter::Init(const engine::SpriteSource* source) {
   auto cell = std::make_unique<Cell>();
   PaintSlicedFrames(cell.get());
   PaintIcons(cell.get());
+  PaintAttackStripIcons(cell.get());
   PaintMultiplierFaces(cell.get());
   PaintPortraits(cell.get(), source);
   FinishFrames();
@@ -310,6 +311,52 @@ void SpritePainter::PaintIcons(Cell* cell) {
     Add("hand", *cell);
   }
   PaintSettingIcons(cell);
+}
+
+// The attack strip's icons: the round background the score tints colour (white, with a grey rim
+// and a dark outline so a tinted icon reads on any backdrop), the defence symbol — a blue shield
+// beside the attack's red glove — and the white target ring at the centre of the strip.
+void SpritePainter::PaintAttackStripIcons(Cell* cell) {
+  const vec2 mid{64, 64};
+  const auto fresh = [&]() -> Cell& {
+    cell->texels.fill(vec4(0.0f));
+    return *cell;
+  };
+
+  fresh().Paint([&](vec2 p) { return Circle(p, mid, 63); }, vec4(0, 0, 0, 0.55f));
+  cell->Paint([&](vec2 p) { return Circle(p, mid, 59); }, Hex(0xBDBDBD));
+  cell->PaintShaded([&](vec2 p) { return Circle(p, mid, 52); },
+                    [&](vec2 p) { return Mix(Hex(0xE2E2E2), vec4(1, 1, 1, 1), std::clamp(p.y / 110.0f, 0.0f, 1.0f)); });
+  cell->Paint([&](vec2 p) { return Intersect(Ellipse(p, vec2(64, 96), vec2(34, 14)), Circle(p, mid, 50)); },
+              vec4(1, 1, 1, 0.45f));
+  Add("attack_round", *cell);
+
+  {
+    // A heater shield: a flat top with a shallow notch, straight sides, curving to a point.
+    std::array<vec2, 17> shield;
+    size_t n = 0;
+    shield[n++] = vec2(64, 106);
+    shield[n++] = vec2(22, 114);
+    for (int i = 0; i <= 6; ++i) {  // left side: down the edge, then curving to the point
+      const float t = float(i) / 6.0f;
+      const vec2 a{22, 70}, c{24, 28}, b{64, 8};
+      shield[n++] = a * (1 - t) * (1 - t) + c * 2.0f * t * (1 - t) + b * t * t;
+    }
+    for (int i = 5; i >= 0; --i) shield[n++] = vec2(128 - shield[2 + size_t(i)].x, shield[2 + size_t(i)].y);
+    shield[n++] = vec2(106, 114);
+    const auto body = [&](vec2 p) { return Polygon(p, shield); };
+    fresh().Paint([&](vec2 p) { return body(p) - 2; }, Hex(0x0D2B55));
+    cell->Paint([&](vec2 p) { return body(p) + 4; }, Hex(0x1E63B8));
+    cell->Paint([&](vec2 p) { return Intersect(body(p) + 12, std::abs(p.x - 64) - 9); }, Hex(0xE8EEF6));
+    cell->Paint([&](vec2 p) { return Intersect(body(p) + 12, std::abs(p.y - 78) - 8); }, Hex(0xE8EEF6));
+    cell->Paint([&](vec2 p) { return Intersect(Ellipse(p, vec2(46, 96), vec2(14, 8)), body(p) + 6); },
+                vec4(1, 1, 1, 0.35f));
+    Add("shield", *cell);
+  }
+
+  fresh().Paint([&](vec2 p) { return std::abs(Circle(p, mid, 57)) - 6; }, vec4(0, 0, 0, 0.4f));
+  cell->Paint([&](vec2 p) { return std::abs(Circle(p, mid, 57)) - 4; }, vec4(1, 1, 1, 1));
+  Add("attack_target", *cell);
 }
 
 // The settings icons: the gear that opens the panel, a speaker with waves or a cross, a phone

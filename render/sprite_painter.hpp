@@ -1,12 +1,12 @@
 // SpritePainter: the UI's sprites, painted once on the CPU into one RGBA atlas when the renderer
 // starts — rounded bars, buttons and panels, coin, video icon, heart, fist, star, arrows, the
-// tapping hand, the victory screen's multiplier badges "x2" to "x5", and a head portrait for
+// tapping hand, the attack strip's round icon, shield and target ring, the victory screen's multiplier badges "x2" to "x5", and a head portrait for
 // every fighter look (face in the skin colour, hair in its style, eyes, a ring in the glove
 // colour). Shapes are drawn from distance functions, so every edge is anti-aliased. The UiRenderer owns one, uploads pixels() and looks sprites up by the
 // names Image components carry.
 //
 // Most sprites are white where they should take the Image's colour (bars, buttons, panels,
-// arrows, the hand) and coloured where they have a colour of their own (coin, heart, star, fist,
+// arrows, the hand, the strip's round icon and target ring) and coloured where they have a colour of their own (coin, heart, star, fist, shield,
 // multiplier badges, portraits); a white Image colour shows them as painted.
 #pragma once
 
@@ -60,6 +60,7 @@ class SpritePainter {
   void PaintSlicedFrames(Cell* cell);
   void PaintIcons(Cell* cell);
   void PaintSettingIcons(Cell* cell);
+  void PaintAttackStripIcons(Cell* cell);
   void PaintMultiplierFaces(Cell* cell);
   void PaintPortraits(Cell* cell, const engine::SpriteSource* source);
   // Turns the frames' cell positions into atlas coordinates once the atlas has its final size.

@@ -209,8 +209,14 @@ void AttackSequance::MoveToAttackList(AttackItem& item) {
       rowAt.x + row->rect().width * scale / 2 - (imageSmallWidth / 2 + (imageSmallWidth + marginSmall) * float(n - 1)),
       rowAt.y};
   const float shrink = imageWidth != 0.0f ? imageSmallWidth / imageWidth : 1.0f;
+  const glm::vec3 small{shrink, shrink, 0.0f};
+  if (!gameObject().activeInHierarchy()) {  // a switched-off strip runs no routines: no animation
+    SetScreenPosition(*rect, target);
+    item.transform().SetLocalScale(small);
+    return;
+  }
   StartRoutine(MoveRoutine(engine::Ref<engine::RectTransform>(rect), target));
-  StartRoutine(ScaleRoutine(engine::Ref<engine::Transform>(&item.transform()), glm::vec3(shrink, shrink, 0.0f)));
+  StartRoutine(ScaleRoutine(engine::Ref<engine::Transform>(&item.transform()), small));
 }
 
 engine::Routine AttackSequance::MoveRoutine(engine::Ref<engine::RectTransform> rect, glm::vec2 target) {
@@ -248,7 +254,12 @@ void AttackSequance::RemoveAtAttackList() {
   engine::RectTransform* row = attackList.Get();
   if (!row || row->transform().childCount() == 0) return;
   ReturnToPool(row->transform().GetChild(0)->gameObject());
-  if (row->transform().childCount() > 0) StartRoutine(SlideRoutine());
+  if (row->transform().childCount() == 0) return;
+  if (gameObject().activeInHierarchy()) {
+    StartRoutine(SlideRoutine());
+  } else {
+    for (engine::Transform* child : row->transform().children()) ShiftX(child, imageSmallWidth + marginSmall);
+  }
 }
 
 void AttackSequance::ClearAll() {

@@ -551,7 +551,8 @@ TEST(SpritePainter, PaintsEveryNamedSpriteAndAPortraitPerSourceEntry) {
   render::SpritePainter painter;
   painter.Init(&source);
   for (const char* name : {"bar", "portrait", "hand", "coin", "video", "heart", "fist", "star", "arrow_left",
-                           "arrow_right", "button", "panel", "circle", "portrait_a", "portrait_b"}) {
+                           "arrow_right", "button", "panel", "circle", "attack_round", "shield", "attack_target", "portrait_a",
+                           "portrait_b"}) {
     EXPECT_TRUE(painter.Has(name)) << name;
   }
   EXPECT_EQ(painter.Find("portrait_nobody").u0, painter.Find("portrait").u0);
