@@ -13,7 +13,7 @@
 #include "engine/world.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/arena/fighter_model.hpp"
-// STRIP-INCLUDE
+#include "game/scenes/attack_strip_builder.hpp"
 #include "game/scenes/ui_builder.hpp"
 #include "game/scenes/view_anchor.hpp"
 #include "game/match/attack_sequance.hpp"
@@ -204,7 +204,7 @@ AttackType1* Build(engine::World& world, CharacterMove* player, CharacterMove* b
   if (cameraObject) duel->powerBar = BuildPowerBar(world, cameraObject);
 
   if (screen) {
-    AttackSequance* strip = nullptr;  // STRIP-BUILDER
+    AttackSequance* strip = AttackStripBuilder::Build(*screen);
     if (strip) strip->gameObject().SetActive(false);  // shown by the sequence mode that runs
     GameObject* tapToStart = BuildTapToStart(*screen, punchManager);
     for (SequenceDuel* mode : {static_cast<SequenceDuel*>(mode2), static_cast<SequenceDuel*>(mode3)}) {

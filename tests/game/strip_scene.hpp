@@ -28,11 +28,15 @@ struct StripScene {
     engine::Prefs::SetString("ZorvDebugger_0", std::to_string(attackType));
     if (rotateCamera) engine::Prefs::SetString("ZorvDebugger_1", "1");
     MainScene::Register(tw.world());
-    tw.world().scenes().LoadScene(MainScene::kMainIndex);
+    // The level is edited as the scene has loaded, before any first-frame step reads it.
+    engine::ScopedConnection loaded;
     if (edit) {
-      LevelManager* levels = LevelManager::Existing();
-      if (levels && levels->current) edit(*levels->current);
+      loaded = engine::SceneManager::sceneLoaded().Connect([&edit](const engine::Scene&) {
+        LevelManager* levels = LevelManager::Existing();
+        if (levels && levels->current) edit(*levels->current);
+      });
     }
+    tw.world().scenes().LoadScene(MainScene::kMainIndex);
     tw.StepFrames(3);
     game = GameManager::Existing();
     duel = SequenceDuel::Active();
