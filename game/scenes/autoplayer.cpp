@@ -661,7 +661,9 @@ void Autoplayer::PlaySequence(GameManager& game, SequenceDuel& duel) {
   AttackSequance* strip = duel.attackSequance.Get();
   AttackItem* icon = strip && strip->ready ? strip->active.Get() : nullptr;
   if (!icon || icon->done || strip->imageWidth <= 0) return;
-  const float offset = (icon->transform().position().x - strip->screenWidth * 0.5f) / strip->imageWidth;
+  const auto* rect = icon->gameObject().GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  const float offset = (rect->Resolve().origin.x - strip->screenWidth * 0.5f) / strip->imageWidth;
   if (_tapIcon.Get() != icon) {
     // Where this tap lands: the accuracy narrows the spread around the centre, either side of it.
     _tapIcon = icon;

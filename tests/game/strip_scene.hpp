@@ -57,7 +57,9 @@ struct StripScene {
         [&] {
           AttackItem* icon = strip->active.Get();
           if (!icon) return true;
-          const float u = (icon->transform().position().x - strip->screenWidth * 0.5f) / strip->imageWidth;
+          const auto* rect = icon->gameObject().GetComponent<engine::RectTransform>();
+          const float x = rect ? rect->Resolve().origin.x : icon->transform().position().x;
+          const float u = (x - strip->screenWidth * 0.5f) / strip->imageWidth;
           if (!icon->done && u <= offset) strip->TapActive();
           return strip->active.Get() == nullptr;
         },
