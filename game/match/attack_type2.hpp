@@ -12,9 +12,12 @@
 //
 // The hits' scale: the fighters' damage formula divides each landing move's damage by the duel's
 // HowManyHit and multiplies it by its PowerPercente (MatchContext). A sequence duel answers
-// kHitScale and the number of icons the attacking side has in the exchange under way, so one
-// exchange of a side, every move landing at full strength, deals what one full-power combo of the
-// power-bar duel deals; poor taps weaken or lose moves from that.
+// kHitScale and the number of icons the attacking side has in the exchange under way: one
+// exchange of a side, every move landing at full strength, deals kHitScale times what one
+// full-power combo of the power-bar duel deals, however many moves the level's combo has; poor
+// taps weaken or lose moves from that. kHitScale is set from autoplayed matches so that a player
+// of the same accuracy needs about as many attacking turns as with the power bar (at 1 the strip's
+// matches took a third more turns: its scores weaken every move, the power bar's bands are kinder).
 //
 // Each mode sits under the PunchManager (child 1 and 2), inactive unless "Attack Type" chose it.
 #pragma once
@@ -47,8 +50,8 @@ class SequenceDuel : public engine::Component {
   using Component::Component;
 
   // The scale each hit of a sequence duel carries in place of the power bar's power percentage;
-  // the damage is further divided by the attacking side's icons in the exchange.
-  static constexpr float kHitScale = 1.0f;
+  // the damage is further divided by the attacking side's icons in the exchange (see above).
+  static constexpr float kHitScale = 1.3f;
   // Game seconds between the last score and the first move.
   static constexpr float kActSeconds = 0.5f;
 
