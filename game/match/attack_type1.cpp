@@ -340,6 +340,12 @@ void AttackType1::GameOver() {
 }
 
 void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
+  // The defeat screen's button reaches this duel; when a sequence duel played the match, the
+  // revival is that duel's.
+  if (!gameObject().activeInHierarchy()) {
+    if (SequenceDuel* sequence = SequenceDuel::Active()) sequence->OneMoreHit(oneMoreHitButton);
+    return;
+  }
   AdsManager* ads = AdsManager::Existing();
   if (!ads || !ads->isAvailabilityRV) {
     engine::Log::Info("OneMoreHit Bastı ama reklam yok!", this);

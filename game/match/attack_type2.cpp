@@ -1,6 +1,7 @@
 #include "game/match/attack_type2.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/canvas_group.hpp"
@@ -16,7 +17,9 @@
 #include "game/match/character_move.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/match/unit_animator.hpp"
 #include "game/progression/upgrade_manager.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/services/event_manager.hpp"
 
 namespace {
@@ -271,6 +274,55 @@ void SequenceDuel::GameOver() {
   } else {
     game->Fail();
   }
+}
+
+void SequenceDuel::OneMoreHit(engine::GameObject* oneMoreHitButton) {
+  AdsManager* ads = AdsManager::Existing();
+  if (!ads || !ads->isAvailabilityRV) {
+    engine::Log::Info("OneMoreHit Bastı ama reklam yok!", this);
+    return;
+  }
+  engine::Ref<SequenceDuel> self(this);
+  engine::Ref<engine::GameObject> button(oneMoreHitButton);
+  ads->ShowRewarded(
+      [self, button] {
+        if (!self) return;
+        CharacterMove* p = self->player.Get();
+        CharacterMove* b = self->bot.Get();
+        if (p) {
+          if (UnitAnimator* driver = p->animator.Get()) driver->OneMoreTimeWakeUp();
+          p->isDead = false;
+        }
+        if (CameraFollow* camera = self->cameraFollow.Get()) camera->OneMoreHit();
+        GameManager* game = Game();
+        if (game) {
+          if (game->startPanel) game->startPanel->SetActive(true);
+          if (game->failPanel) game->failPanel->SetActive(false);
+          game->status = GameStatus::WAIT;
+        }
+        for (CharacterMove* fighter : {p, b}) {
+          if (fighter && fighter->animator) fighter->animator->SetIdle();
+        }
+        if (button) button->SetActive(false);
+        self->punchPlayer = true;
+        auto back = std::make_shared<int>(0);
+        for (CharacterMove* fighter : {p, b}) {
+          if (!fighter) continue;
+          ++*back;
+          fighter->MoveToStart([self, back, f = engine::Ref<CharacterMove>(fighter)] {
+            if (f) {
+              f->knockDown = false;
+              f->readyForAttack = true;
+            }
+            if (--*back == 0 && self) self->SetUpExchange();
+          });
+        }
+        if (*back == 0) self->SetUpExchange();
+        EventManager::OneMoreHit();
+      },
+      [] {
+        if (GameManager* game = Game()) game->RestartLevel(false);
+      });
 }
 
 // AttackType2 ---------------------------------------------------------------------------------

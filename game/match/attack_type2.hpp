@@ -76,6 +76,10 @@ class SequenceDuel : public engine::Component {
   // The started sequence duel of the current World, or null.
   static SequenceDuel* Active();
 
+  // The defeat screen's revival, as the power-bar duel has it: after a watched video the player
+  // gets up, both walk back to their marks and the player's exchange is set up again.
+  void OneMoreHit(engine::GameObject* oneMoreHitButton);
+
   // The start tap: the strip runs and the tap-to-start panel goes.
   void StartSequance();
   // True while the strip is filled and waits for the start tap.

@@ -14,7 +14,9 @@
 #include "game/match/attack_type1.hpp"
 #include "game/match/attack_type2.hpp"
 #include "game/match/attack_type3.hpp"
+#include "game/match/power_bar.hpp"
 #include "game/scenes/autoplayer.hpp"
+#include "game/services/ads_manager.hpp"
 #include "tests/game/strip_scene.hpp"
 
 namespace {
@@ -189,6 +191,41 @@ TEST(SequenceDuel, AMatchOnTheRealSceneEndsInAVictoryOrADefeat) {
     EXPECT_GT(autoplayer->summary().presses, starts) << "the icons were tapped, not left to pass";
     EXPECT_EQ(s.log.CountAtLeast(LogLevel::Error), 0);
   }
+}
+
+TEST(SequenceDuel, TheDefeatScreensRevivalSetsUpThePlayersExchangeAgain) {
+  StripScene s(1, false, {}, true);
+  ASSERT_TRUE(s.Ready());
+  ASSERT_TRUE(AdsManager::Instance()->isAvailabilityRV);
+  // Nobody taps: the player's strikes are all blocked, the bot's blows all land and fell a player
+  // that any of them fells.
+  s.player->SetHealth(0.01f);
+  ASSERT_TRUE(s.tw.StepUntil(
+      [&] {
+        if (s.duel->WaitingForStart()) s.duel->StartSequance();
+        return s.game->status == GameStatus::FAIL;
+      },
+      60 * 120));
+  ASSERT_TRUE(s.player->isDead);
+  s.tw.StepSeconds(3.1);
+  ASSERT_TRUE(s.game->failPanel && s.game->failPanel->activeSelf());
+  engine::GameObject* button = s.game->oneMoreHitButton.Get();
+  ASSERT_NE(button, nullptr);
+  button->SetActive(true);
+  // The button calls the power-bar duel, which is not the one playing and hands the revival on.
+  auto* powerBarDuel = engine::Objects::FindObjectOfType<AttackType1>(true);
+  ASSERT_NE(powerBarDuel, nullptr);
+  powerBarDuel->OneMoreHit(button);
+  s.rig->Pump(12);
+  EXPECT_FALSE(s.player->isDead);
+  EXPECT_FALSE(s.game->failPanel->activeSelf());
+  EXPECT_FALSE(button->activeSelf());
+  ASSERT_TRUE(s.tw.StepUntil([&] { return s.duel->WaitingForStart(); }, 60 * 10));
+  EXPECT_TRUE(s.duel->punchPlayer);
+  EXPECT_EQ(s.game->status, GameStatus::WAIT);
+  EXPECT_FALSE(powerBarDuel->gameObject().activeInHierarchy());
+  ASSERT_TRUE(powerBarDuel->powerBar);
+  EXPECT_FALSE(powerBarDuel->powerBar->gameObject().activeInHierarchy()) << "no needle in a sequence duel";
 }
 
 TEST(PunchManager, ActivatesExactlyTheChosenModeAndRefusesAnyOther) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/objects.hpp"
@@ -21,12 +22,21 @@
 #include "game/match/level.hpp"
 #include "game/match/level_manager.hpp"
 #include "game/scenes/main_scene.hpp"
+#include "tests/framework/ad_network_rig.hpp"
 
 struct StripScene {
   // `attackType` is stored as "Attack Type"; `edit` changes the level before the duel reads it.
-  explicit StripScene(int attackType, bool rotateCamera = false, const std::function<void(Level&)>& edit = {}) {
+  // `withAds` adds the ads service of a run, with its videos filled at once.
+  explicit StripScene(int attackType, bool rotateCamera = false, const std::function<void(Level&)>& edit = {},
+                      bool withAds = false) {
     engine::Prefs::SetString("ZorvDebugger_0", std::to_string(attackType));
     if (rotateCamera) engine::Prefs::SetString("ZorvDebugger_1", "1");
+    if (withAds) {
+      gma::NetworkSettings settings;
+      settings.loadLatencyMs = 0;
+      rig = std::make_unique<AdNetworkRig>(tw, settings, true);
+      engine::Objects::DontDestroyOnLoad(&rig->provider->gameObject());
+    }
     MainScene::Register(tw.world());
     // The level is edited as the scene has loaded, before any first-frame step reads it.
     engine::ScopedConnection loaded;
@@ -37,7 +47,11 @@ struct StripScene {
       });
     }
     tw.world().scenes().LoadScene(MainScene::kMainIndex);
-    tw.StepFrames(3);
+    if (rig) {
+      rig->Pump(4);
+    } else {
+      tw.StepFrames(3);
+    }
     game = GameManager::Existing();
     duel = SequenceDuel::Active();
     strip = duel ? duel->attackSequance.Get() : nullptr;
@@ -68,6 +82,7 @@ struct StripScene {
 
   engine::testing::TestWorld tw;
   engine::testing::LogCapture log{tw.world()};
+  std::unique_ptr<AdNetworkRig> rig;
   GameManager* game = nullptr;
   SequenceDuel* duel = nullptr;
   AttackSequance* strip = nullptr;
