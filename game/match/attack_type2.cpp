@@ -305,10 +305,13 @@ void SequenceDuel::OneMoreHit(engine::GameObject* oneMoreHitButton) {
         }
         if (button) button->SetActive(false);
         self->punchPlayer = true;
-        auto back = std::make_shared<int>(0);
+        self->ForgetTurnChange();
+        ++self->_exchangeGeneration;
+        // Both walks are counted before either starts: a fighter already at its mark is done at once.
+        auto back = std::make_shared<int>(int(p != nullptr) + int(b != nullptr));
+        if (*back == 0) self->SetUpExchange();
         for (CharacterMove* fighter : {p, b}) {
           if (!fighter) continue;
-          ++*back;
           fighter->MoveToStart([self, back, f = engine::Ref<CharacterMove>(fighter)] {
             if (f) {
               f->knockDown = false;
@@ -317,7 +320,6 @@ void SequenceDuel::OneMoreHit(engine::GameObject* oneMoreHitButton) {
             if (--*back == 0 && self) self->SetUpExchange();
           });
         }
-        if (*back == 0) self->SetUpExchange();
         EventManager::OneMoreHit();
       },
       [] {

@@ -100,6 +100,8 @@ class SequenceDuel : public engine::Component {
   // An exchange without an icon: what the mode does instead of waiting for ever.
   virtual void PassEmptyExchange() = 0;
   virtual bool ReadsRotateCamera() const { return false; }
+  // Drops a change of turn still under way (a revival starts its own walk back).
+  virtual void ForgetTurnChange() {}
 
   void SetUpExchange();
   // The strip is exhausted: the moves start after kActSeconds.
@@ -148,6 +150,7 @@ class AttackType2 : public SequenceDuel {
   void PassEmptyExchange() override;
   bool ReadsRotateCamera() const override { return true; }
   void ComboDone() override { ChangeTurn(); }
+  void ForgetTurnChange() override { ++_turnGeneration; }
 
  private:
   void ChangeTurn();

@@ -699,11 +699,14 @@ void Autoplayer::PlayResult(GameManager& game) {
   const double now = engine::Time::time();
   engine::GameObject* offer =
       victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
+  engine::GameObject* way = victory ? game.noThanksButtonObject.Get() : game.retryButton.Get();
   if (!_resultDecided) {
-    // Sampled once the offer is on screen: the screens decide usability when they open.
-    if (!offer || !offer->activeInHierarchy()) return;
+    // Sampled once the offer is on screen: the screens decide usability when they open. A defeat
+    // after a revival offers none, only the retry.
+    const bool offered = offer && offer->activeInHierarchy();
+    if (!offered && (victory || !way || !way->activeInHierarchy())) return;
     _resultDecided = true;
-    _takeVideo = Usable(offer) && Chance(options.videoChance);
+    _takeVideo = offered && Usable(offer) && Chance(options.videoChance);
     std::uniform_real_distribution<double> wait(0.3, victory ? 3.5 : 0.8);
     _resultPressAt = now + wait(_random);
     if (!_takeVideo) ++_summary.videosDeclined;
@@ -723,7 +726,6 @@ void Autoplayer::PlayResult(GameManager& game) {
     _resultPressAt = now + 1e9;  // whatever the video brings, nothing more to press on this screen
     return;
   }
-  engine::GameObject* way = victory ? game.noThanksButtonObject.Get() : game.retryButton.Get();
   if (PressButton(way)) {
     Say(victory ? "  No, thanks: the plain reward" : "  Replays the level");
     _resultPressAt = now + 1e9;
