@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/folder_lock.hpp"
 #include "engine/file_system.hpp"
@@ -21,6 +22,7 @@
 #include "app/library_chatter.hpp"
 #include "app/run_log.hpp"
 #include "game/arena/looks_sprite_source.hpp"
+#include "game/debug/zorv_debugger.hpp"
 #include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
 #include "render/audio_output.hpp"
@@ -124,8 +126,22 @@ class FallbackLog {
   engine::LogSink* previous_;
 };
 
+// `--attack-type`: stored as the tuning value "Attack Type", under the key of its entry, so this
+// start and the next ones play that duel mode until another is stored.
+void StoreAttackType(int attackType) {
+  const std::vector<DebugValue> values = ZorvDebugger::LoadValues();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i].label != "Attack Type") continue;
+    engine::Prefs::SetString("ZorvDebugger_" + std::to_string(i), std::to_string(attackType));
+    engine::Prefs::Save();
+    return;
+  }
+  engine::Log::Error("--attack-type: the tuning values have no \"Attack Type\"; the option is ignored");
+}
+
 void LoadGame(engine::World& world, const DesktopOptions& options) {
   world.MakeCurrent();
+  if (options.attackType >= 0) StoreAttackType(options.attackType);
   Pylon::LaunchOptions::Current() = options.launch;
   // Every desktop run plays the videos itself: the window draws them, the other runs watch them.
   Pylon::LaunchOptions::Current().adNetwork.hostDrawsVideo = true;

@@ -40,6 +40,8 @@ struct DesktopOptions {
     int levels = 3;          // matches to play, then quit (0: until the frame limit)
     double accuracy = 0.8;   // how near the needle's centre the presses land, 0..1
   } autoplay;
+  int attackType = -1;            // 0, 1 or 2: stored as the tuning value "Attack Type" before the
+                                  // game loads (so later starts keep it); -1 leaves it as stored
   Pylon::LaunchOptions launch;    // how the stand-in services behave this run
 };
 

@@ -69,6 +69,11 @@ int main(int argc, char** argv) {
   app.add_option("--accuracy", autoplay.accuracy, "Autoplay: how near the needle's centre the presses land, 0..1")
       ->check(Pylon::LaunchOptions::FiniteRange(0.0, 1.0));
   app.add_option("--seed", seed, "Random seed (0 picks one)");
+  int attackType = -1;
+  app.add_option("--attack-type", attackType,
+                 "Duel mode, kept for later starts: 0 the power bar, 1 the attack strip in alternating exchanges, "
+                 "2 the attack strip in mixed exchanges")
+      ->check(CLI::Range(0, 2));
   app.add_option("--data-dir", dataPath, "Folder for preferences and saves");
   bool temporaryDataIfLocked = false;
   app.add_flag("--temporary-data-if-locked", temporaryDataIfLocked,
@@ -93,6 +98,7 @@ int main(int argc, char** argv) {
   desktop.frames = frames;
   desktop.shotsAt = shotsAt;
   desktop.seed = seed;
+  desktop.attackType = attackType;
   desktop.dataPath = dataPath;
   desktop.temporaryDataIfLocked = temporaryDataIfLocked;
   // Autoplay runs headless, unless it plays up to a screenshot.

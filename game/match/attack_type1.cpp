@@ -1,5 +1,6 @@
 #include "game/match/attack_type1.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,8 @@
 #include "engine/transform.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/debug/zorv_debugger.hpp"
+#include "game/match/attack_type2.hpp"
+#include "game/match/attack_type3.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/combos.hpp"
 #include "game/core/match_context.hpp"
@@ -337,6 +340,12 @@ void AttackType1::GameOver() {
 }
 
 void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
+  // The defeat screen's button reaches this duel; when a sequence duel played the match, the
+  // revival is that duel's.
+  if (!gameObject().activeInHierarchy()) {
+    if (SequenceDuel* sequence = SequenceDuel::Active()) sequence->OneMoreHit(oneMoreHitButton);
+    return;
+  }
   AdsManager* ads = AdsManager::Existing();
   if (!ads || !ads->isAvailabilityRV) {
     engine::Log::Info("OneMoreHit Bastı ama reklam yok!", this);
@@ -371,17 +380,30 @@ void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
       });
 }
 
-void PunchManager::Start() {
-  const int modes = transform().childCount();
+void PunchManager::Awake() {
+  const int modes = std::min(3, transform().childCount());
   type = ZorvDebugger::Value<int>("Attack Type");
   if (type < 0 || type >= modes) {
     engine::Log::Error("PunchManager: \"Attack Type\" " + std::to_string(type) + " names no duel mode; using 0", this);
     type = 0;
   }
-  if (engine::Transform* mode = transform().GetChild(type)) mode->gameObject().SetActive(true);
+  // Exactly the chosen mode runs: two duels at once would both drive the fighters.
+  for (int i = 0; i < modes; ++i) {
+    if (engine::Transform* mode = transform().GetChild(i)) mode->gameObject().SetActive(i == type);
+  }
 }
 
 void PunchManager::TapToStart() {
   if (type == 0) return;  // the power-bar duel starts with a press on the ring
-  engine::Log::Warning("PunchManager: duel mode " + std::to_string(type) + " has no sequence to start", this);
+  engine::Transform* mode = transform().GetChild(type);
+  SequenceDuel* duel = nullptr;
+  if (mode) {
+    if (type == 1) duel = mode->gameObject().GetComponent<AttackType2>();
+    if (type == 2) duel = mode->gameObject().GetComponent<AttackType3>();
+  }
+  if (!duel) {
+    engine::Log::Warning("PunchManager: duel mode " + std::to_string(type) + " has no sequence to start", this);
+    return;
+  }
+  duel->StartSequance();
 }

@@ -99,13 +99,18 @@ class AttackType1 : public Singleton<AttackType1> {
   engine::ScopedConnection _healthUpgraded, _powerUpgraded;
 };
 
-// PunchManager: picks the duel mode at scene start from the tuning value "Attack Type" by
-// activating that child of its object (0: the power-bar duel).
+// PunchManager: picks the duel mode at scene start from the tuning value "Attack Type": of the
+// first three children of its object (0: the power-bar duel, 1: AttackType2, 2: AttackType3) it
+// activates exactly that one and deactivates the others. A value outside 0 to 2 logs an error and
+// plays the power-bar duel. The choice is made in the manager's creation step — the scene makes the
+// tuning store before it, so the stored texts are loaded — and the chosen duel starts in the
+// scene's first frame with every other part, as a duel that was active all along would.
 class PunchManager : public engine::Component {
  public:
   using Component::Component;
   int type = 0;
-  void Start() override;
-  // The start control of the sequence modes; the power-bar duel starts with a press on the ring.
+  void Awake() override;
+  // The start control of the sequence modes: StartSequance of the chosen mode; the power-bar duel
+  // starts with a press on the ring.
   void TapToStart();
 };

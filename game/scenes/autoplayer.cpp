@@ -15,7 +15,10 @@
 #include "engine/rect_transform.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
+#include "game/match/attack_item.hpp"
+#include "game/match/attack_sequance.hpp"
 #include "game/match/attack_type1.hpp"
+#include "game/match/attack_type2.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/health_bar.hpp"
@@ -159,6 +162,8 @@ void Autoplayer::Update() {
 
   if (game->status == GameStatus::SUCCESS || game->status == GameStatus::FAIL) {
     PlayResult(*game);
+  } else if (SequenceDuel* sequence = SequenceDuel::Active()) {
+    PlaySequence(*game, *sequence);
   } else if (AttackType1* duel = AttackType1::Existing()) {
     PlayDuel(*game, *duel);
   }
@@ -175,6 +180,12 @@ void Autoplayer::OnNewScene(GameManager& game) {
   _playerDown = _botDown = false;
   _newComboSeen = false;
   _storeVisit = StoreVisit::Idle;
+  _sequence = nullptr;
+  _scoreTold.Disconnect();
+  _playerBlows.Disconnect();
+  _botBlows.Disconnect();
+  _exchangesTold = 0;
+  _tapIcon = nullptr;
   _summary.levelReached = LevelNumber(LevelManager::Existing());
   _summary.coins = engine::Prefs::GetInt("Coin", 0);
   if (options.matches > 0 && _summary.matches >= options.matches) {
@@ -203,8 +214,10 @@ bool Autoplayer::PlayNewCombo(GameManager& game) {
 
 void Autoplayer::Narrate(GameManager& game) {
   AttackType1* duel = AttackType1::Existing();
-  CharacterMove* player = duel ? duel->player.Get() : nullptr;
-  CharacterMove* bot = duel ? duel->bot.Get() : nullptr;
+  SequenceDuel* sequence = duel ? nullptr : SequenceDuel::Active();
+  if (sequence && _sequence.Get() != sequence) WatchSequence(*sequence);
+  CharacterMove* player = duel ? duel->player.Get() : sequence ? sequence->player.Get() : nullptr;
+  CharacterMove* bot = duel ? duel->bot.Get() : sequence ? sequence->bot.Get() : nullptr;
   const int status = static_cast<int>(game.status);
 
   if (_lastStatus == -1 && game.status == GameStatus::WAIT && player && bot) {
@@ -233,6 +246,14 @@ void Autoplayer::Narrate(GameManager& game) {
   watch(player, _playerDown, _playerDefend, "You block a blow", "You are knocked down!");
   watch(bot, _botDown, _botDefend, "The bot blocks a blow", "The bot is knocked down!");
 
+  if (sequence && sequence->exchanges != _exchangesTold && sequence->WaitingForStart()) {
+    if (_exchangesTold > 0) Say(fmt::format("    The exchange ends: you {} · bot {}", Health(player), Health(bot)));
+    _exchangesTold = sequence->exchanges;
+    const int mine = sequence->SideIcons(true), theirs = sequence->SideIcons(false);
+    Say(fmt::format("  Exchange {}: {} to strike, {} to parry", _exchangesTold, Count(mine, "icon", "icons"),
+                    theirs));
+  }
+
   if (status == _lastStatus) return;
   const auto previous = static_cast<GameStatus>(_lastStatus);
   _lastStatus = status;
@@ -246,10 +267,12 @@ void Autoplayer::Narrate(GameManager& game) {
     _resultCounted = true;
     const LevelManager* levels = LevelManager::Existing();
     Say(fmt::format("  Victory! The level pays {}", Count(levels && levels->current ? levels->current->coin : 0, "coin", "coins")));
+    TellTurns(duel, sequence);
   } else if (game.status == GameStatus::FAIL) {
     ++_summary.defeats;
     _resultCounted = true;
     Say(fmt::format("  Defeat. The consolation is {}", Count(game.failCoin, "coin", "coins")));
+    TellTurns(duel, sequence);
   } else if (previous == GameStatus::FAIL && game.status == GameStatus::WAIT) {
     ++_summary.revivals;
     --_summary.defeats;  // revived: the match goes on
@@ -584,6 +607,81 @@ void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {
   PressAt(RingPoint());
 }
 
+void Autoplayer::TellTurns(const AttackType1* duel, const SequenceDuel* sequence) {
+  // The player's attacking turns: presses of the power bar; the player's exchanges of the
+  // alternating strip (they start it); every exchange of the mixed strip.
+  int turns = 0;
+  if (duel) {
+    turns = duel->playerPresses;
+  } else if (const auto* alternating = dynamic_cast<const AttackType2*>(sequence)) {
+    turns = (alternating->exchanges + 1) / 2;
+  } else if (sequence) {
+    turns = sequence->exchanges;
+  }
+  Say(fmt::format("    The match took {} of yours", Count(turns, "turn", "turns")));
+}
+
+void Autoplayer::WatchSequence(SequenceDuel& duel) {
+  _sequence = &duel;
+  if (AttackSequance* strip = duel.attackSequance.Get()) {
+    _scoreTold = strip->attack.Connect([this](AttackItem* item) {
+      if (item) TellScore(*item);
+    });
+  }
+  if (CharacterMove* p = duel.player.Get()) {
+    _playerBlows = p->onBlowTaken.Connect([this](const BlowTaken& blow) { TellBlow(true, blow); });
+  }
+  if (CharacterMove* b = duel.bot.Get()) {
+    _botBlows = b->onBlowTaken.Connect([this](const BlowTaken& blow) { TellBlow(false, blow); });
+  }
+}
+
+void Autoplayer::TellScore(const AttackItem& item) {
+  const char* band = item.damage <= 0 ? "red" : item.damage < 0.25f ? "orange" : item.damage < 0.5f ? "yellow" : "green";
+  Say(fmt::format("  {} scores {:.2f} ({})", item.attack ? "Your strike" : "Your parry", item.damage, band));
+}
+
+void Autoplayer::TellBlow(bool toPlayer, const BlowTaken& blow) {
+  if (blow.outcome == BlowTaken::Outcome::Blocked) return;  // told by the block watch
+  Say(fmt::format("    {} for {:.0f}", toPlayer ? "The bot hits you" : "You hit the bot", blow.damage));
+}
+
+void Autoplayer::PlaySequence(GameManager& game, SequenceDuel& duel) {
+  if (duel.WaitingForStart()) {
+    if (game.status != GameStatus::WAIT && game.status != GameStatus::START) return;
+    if (game.AnyPanelOpen()) return;
+    if (!duel.oneTimeStart && (TryUpgrade(game) || PlayStore(game))) return;
+    if (PressButton(duel.tapToStartPanel.Get())) {
+      ++_summary.presses;
+      Say("  Taps to start the exchange");
+      _cooldownFrames = 2;
+    }
+    return;
+  }
+  AttackSequance* strip = duel.attackSequance.Get();
+  AttackItem* icon = strip && strip->ready ? strip->active.Get() : nullptr;
+  if (!icon || icon->done || strip->imageWidth <= 0) return;
+  const auto* rect = icon->gameObject().GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  const float offset = (rect->Resolve().origin.x - strip->screenWidth * 0.5f) / strip->imageWidth;
+  if (_tapIcon.Get() != icon) {
+    // Where this tap lands: the accuracy narrows the spread around the centre, either side of it.
+    _tapIcon = icon;
+    const double spread = std::clamp(1.0 - options.accuracy, 0.0, 1.0);
+    const double off = spread * std::uniform_real_distribution<double>(-1.0, 1.0)(_random);
+    _tapOffset = static_cast<float>(off);
+    _lastOffset = offset;
+    if (offset <= _tapOffset) _tapOffset = offset;  // already past the aim: tap at once
+  }
+  // The strip reads the tap a frame on, after another step of the scroll: aim a step early.
+  const float step = std::max(0.0f, _lastOffset - offset);
+  _lastOffset = offset;
+  if (offset - step > _tapOffset) return;
+  _tapIcon = nullptr;
+  ++_summary.presses;
+  PressAt(RingPoint());
+}
+
 void Autoplayer::TellPress() {
   AttackType1* duel = _pressDuel.Get();
   if (!duel) return;  // none pending, or its scene is gone
@@ -601,11 +699,14 @@ void Autoplayer::PlayResult(GameManager& game) {
   const double now = engine::Time::time();
   engine::GameObject* offer =
       victory ? (game.coinMultiplierImage ? &game.coinMultiplierImage->gameObject() : nullptr) : game.oneMoreHitButton.Get();
+  engine::GameObject* way = victory ? game.noThanksButtonObject.Get() : game.retryButton.Get();
   if (!_resultDecided) {
-    // Sampled once the offer is on screen: the screens decide usability when they open.
-    if (!offer || !offer->activeInHierarchy()) return;
+    // Sampled once the offer is on screen: the screens decide usability when they open. A defeat
+    // after a revival offers none, only the retry.
+    const bool offered = offer && offer->activeInHierarchy();
+    if (!offered && (victory || !way || !way->activeInHierarchy())) return;
     _resultDecided = true;
-    _takeVideo = Usable(offer) && Chance(options.videoChance);
+    _takeVideo = offered && Usable(offer) && Chance(options.videoChance);
     std::uniform_real_distribution<double> wait(0.3, victory ? 3.5 : 0.8);
     _resultPressAt = now + wait(_random);
     if (!_takeVideo) ++_summary.videosDeclined;
@@ -625,7 +726,6 @@ void Autoplayer::PlayResult(GameManager& game) {
     _resultPressAt = now + 1e9;  // whatever the video brings, nothing more to press on this screen
     return;
   }
-  engine::GameObject* way = victory ? game.noThanksButtonObject.Get() : game.retryButton.Get();
   if (PressButton(way)) {
     Say(victory ? "  No, thanks: the plain reward" : "  Replays the level");
     _resultPressAt = now + 1e9;

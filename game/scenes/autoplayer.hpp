@@ -6,6 +6,9 @@
 // event system, never by calling handlers; the rating prompt it answers with a star count of its
 // own seeded draws and RATE. It narrates the match as it goes — level, healths, each
 // press's power and combo, blocks, knock-downs, results, coins, upgrades — and keeps a summary.
+// In the sequence modes it presses the start control, taps each icon of the attack strip near the
+// centre (the accuracy narrows a seeded spread), parrying the bot's icons the same way, and tells
+// each score, block and hit.
 // Every narrated line starts with the frame it happened at ("[f 412] "): a run with the same seed
 // and `--screenshot --frames 412` pictures that moment.
 //
@@ -22,11 +25,15 @@
 #include <glm/vec2.hpp>
 
 #include "engine/component.hpp"
+#include "engine/event.hpp"
 #include "engine/ref.hpp"
 
 class AttackType1;
+class AttackItem;
 class CharacterMove;
 class GameManager;
+class SequenceDuel;
+struct BlowTaken;
 
 class Autoplayer : public engine::Component {
  public:
@@ -81,6 +88,15 @@ class Autoplayer : public engine::Component {
   void Narrate(GameManager& game);
   bool TryUpgrade(GameManager& game);
   void PlayDuel(GameManager& game, AttackType1& duel);
+  // The sequence modes: the start control, then each icon of the strip tapped near the centre,
+  // off by a seeded spread that the accuracy narrows.
+  void PlaySequence(GameManager& game, SequenceDuel& duel);
+  // Follows a sequence duel's strip scores and the fighters' blows, for the narration.
+  void WatchSequence(SequenceDuel& duel);
+  void TellScore(const AttackItem& item);
+  void TellBlow(bool toPlayer, const BlowTaken& blow);
+  // Tells how many attacking turns of the player's the match took.
+  void TellTurns(const AttackType1* duel, const SequenceDuel* sequence);
   void PlayResult(GameManager& game);
   // Closes the new-move presentation through its button once it was watched; true while it is up.
   bool PlayNewCombo(GameManager& game);
@@ -136,6 +152,13 @@ class Autoplayer : public engine::Component {
   SettingsVisit _settingsVisit = SettingsVisit::NotOpened;
   int _settingsWaitFrames = 0;
   int _playerDefend = 0, _botDefend = 0;
+  // The sequence duel of this scene load, once seen, and what its strip is at.
+  engine::Ref<SequenceDuel> _sequence;
+  engine::ScopedConnection _scoreTold, _playerBlows, _botBlows;
+  int _exchangesTold = 0;
+  engine::Ref<AttackItem> _tapIcon;  // the icon the drawn offset is for
+  float _tapOffset = 0;              // where, in icon widths from the centre, the tap is aimed
+  float _lastOffset = 0;             // the icon's offset last frame
   std::mt19937 _consentRandom{1};
   bool _consentAnswered = false;
   // The store visit: decided once per scene load, from draws of its own.

@@ -6,14 +6,20 @@
 #include <string>
 
 #include "engine/animator.hpp"
+#include "engine/button.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/objects.hpp"
 #include "engine/text_mesh.hpp"
 #include "engine/world.hpp"
 #include "game/arena/camera_follow.hpp"
 #include "game/arena/fighter_model.hpp"
+#include "game/scenes/attack_strip_builder.hpp"
+#include "game/scenes/ui_builder.hpp"
 #include "game/scenes/view_anchor.hpp"
+#include "game/match/attack_sequance.hpp"
 #include "game/match/attack_type1.hpp"
+#include "game/match/attack_type2.hpp"
+#include "game/match/attack_type3.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/combos.hpp"
 #include "game/match/power_bar.hpp"
@@ -46,6 +52,7 @@ const glm::vec4 kNeedle{0.97f, 0.97f, 0.97f, 1.0f};
 const glm::vec4 kCaption{1.0f, 0.16f, 0.12f, 1.0f};
 const glm::vec4 kReadout{1.0f, 0.86f, 0.25f, 1.0f};
 const glm::vec4 kLabel{0.85f, 0.85f, 0.9f, 1.0f};
+const glm::vec4 kStartButton{0.86f, 0.2f, 0.16f, 0.92f};
 
 GameObject* Primitive(engine::World& world, const std::string& name, GameObject* parent,
                       engine::PrimitiveType shape, glm::vec3 position, glm::vec3 scale, glm::vec4 color) {
@@ -156,22 +163,62 @@ PowerBar* BuildPowerBar(engine::World& world, GameObject* cameraObject) {
   return bar;
 }
 
+// The start control of the sequence modes: a button low on the match screen, clear of the
+// upgrade buttons, that hands its press to the PunchManager.
+GameObject* BuildTapToStart(GameObject& screen, PunchManager* manager) {
+  engine::Image* back = ui::MakeImage(screen, "TapToStartPanel", ui::Layout::At({0.5f, 0}, {0, 230}, {760, 150}),
+                                      "button", kStartButton, true);
+  GameObject& panel = back->gameObject();
+  auto* button = panel.AddComponent<engine::Button>();
+  button->onClick.Add([m = engine::Ref<PunchManager>(manager)] {
+    if (m) m->TapToStart();
+  });
+  engine::Text* caption =
+      ui::MakeText(panel, "Caption", ui::Layout::Fill(), "TAP TO START", 84, ui::kWhite);
+  ui::DisplayFace(*caption);
+  panel.SetActive(false);
+  return &panel;
+}
+
 }  // namespace
 
 AttackType1* Build(engine::World& world, CharacterMove* player, CharacterMove* bot, CameraFollow* follow,
-                   GameObject* cameraObject) {
-  // The duel modes are the manager's first three children; the power-bar duel is the one that
-  // ships, so it is active from the start and the other two are placeholders.
+                   GameObject* cameraObject, GameObject* screen) {
+  // The duel modes are the manager's first three children, all inactive: the manager activates the
+  // one the tuning value chose at its first frame, and only that one.
   GameObject* manager = world.CreateGameObject("PunchManager");
-  manager->AddComponent<PunchManager>();
+  auto* punchManager = manager->AddComponent<PunchManager>();
   GameObject* powerDuel = world.CreateGameObject("AttackType1", manager);
+  powerDuel->SetActive(false);
   auto* duel = powerDuel->AddComponent<AttackType1>();
-  for (const char* name : {"AttackType2", "AttackType3"}) world.CreateGameObject(name, manager)->SetActive(false);
+  GameObject* alternating = world.CreateGameObject("AttackType2", manager);
+  alternating->SetActive(false);
+  auto* mode2 = alternating->AddComponent<AttackType2>();
+  GameObject* mixed = world.CreateGameObject("AttackType3", manager);
+  mixed->SetActive(false);
+  auto* mode3 = mixed->AddComponent<AttackType3>();
 
   duel->player = player;
   duel->bot = bot;
   duel->cameraFollow = follow;
-  if (cameraObject) duel->powerBar = BuildPowerBar(world, cameraObject);
+  if (cameraObject) {
+    // Hidden until the power-bar duel shows it: the sequence modes never do.
+    duel->powerBar = BuildPowerBar(world, cameraObject);
+    duel->powerBar->gameObject().SetActive(false);
+  }
+
+  if (screen) {
+    AttackSequance* strip = AttackStripBuilder::Build(*screen);
+    if (strip) strip->gameObject().SetActive(false);  // shown by the sequence mode that runs
+    GameObject* tapToStart = BuildTapToStart(*screen, punchManager);
+    for (SequenceDuel* mode : {static_cast<SequenceDuel*>(mode2), static_cast<SequenceDuel*>(mode3)}) {
+      mode->player = player;
+      mode->bot = bot;
+      mode->cameraFollow = follow;
+      mode->attackSequance = strip;
+      mode->tapToStartPanel = tapToStart;
+    }
+  }
 
   Combos* combos = engine::Objects::FindObjectOfType<Combos>();
   if (combos && combos->powerCurve) {

@@ -435,7 +435,7 @@ void Build(engine::World& world) {
   engine::GameObject& screen = BuildMatchScreen(world, parts);
 
   // The duel and the screens around it.
-  AttackType1* duel = DuelBuilder::Build(world, parts.player, parts.bot, parts.follow, parts.cameraObject);
+  AttackType1* duel = DuelBuilder::Build(world, parts.player, parts.bot, parts.follow, parts.cameraObject, &screen);
   MatchScreens::Build(world, screen, parts.gameManager, parts.upgrades, parts.coins, duel);
   SettingsPanel::Build(world, parts.gameManager);
   StoreManager* store = StorePanel::Build(world, looks, parts.gameManager, screen);

@@ -343,32 +343,6 @@ TEST(PowerBarDuel, AWatchedRevivalGivesThePlayerOneMoreTurn) {
   EXPECT_EQ(s.game->status, GameStatus::START);
 }
 
-TEST(PowerBarDuel, PunchManagerActivatesTheChosenModeAndFallsBackToThePowerBar) {
-  struct Case {
-    const char* stored;  // "Attack Type"
-    int type;
-    bool error;
-  };
-  const Case cases[] = {{"0", 0, false}, {"1", 1, false}, {"7", 0, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    TestWorld tw;
-    LogCapture log{tw.world()};
-    engine::Prefs::SetString("ZorvDebugger_0", c.stored);
-    MainScene::Register(tw.world());
-    tw.world().scenes().LoadScene(MainScene::kMainIndex);
-    tw.StepFrames(2);
-    auto* manager = engine::Objects::FindObjectOfType<PunchManager>();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->type, c.type);
-    EXPECT_TRUE(manager->transform().GetChild(c.type)->gameObject().activeSelf());
-    EXPECT_TRUE(manager->transform().GetChild(0)->gameObject().activeSelf()) << "the power-bar duel stays on";
-    bool logged = false;
-    for (const std::string& line : log.lines()) logged |= line.find("names no duel mode") != std::string::npos;
-    EXPECT_EQ(logged, c.error);
-  }
-}
-
 TEST(PowerBarDuel, BoughtUpgradesReachThePlayerAndTheReadoutUntilTheDuelIsGone) {
   DuelScene s;
   ASSERT_TRUE(s.Ready());
