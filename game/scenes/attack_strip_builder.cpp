@@ -14,7 +14,7 @@ namespace {
 using ui::Layout;
 
 // Height of the band's centre line, as a share of the screen from the bottom.
-constexpr float kBandHeight = 0.3f;
+constexpr float kBandHeight = 0.22f;
 const glm::vec4 kBand{0.04f, 0.04f, 0.07f, 0.55f};
 const glm::vec4 kTarget{1.0f, 1.0f, 1.0f, 0.85f};
 const glm::vec4 kRowBack{0.04f, 0.04f, 0.07f, 0.35f};
