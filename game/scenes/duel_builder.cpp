@@ -166,7 +166,7 @@ PowerBar* BuildPowerBar(engine::World& world, GameObject* cameraObject) {
 // The start control of the sequence modes: a button low on the match screen, clear of the
 // upgrade buttons, that hands its press to the PunchManager.
 GameObject* BuildTapToStart(GameObject& screen, PunchManager* manager) {
-  engine::Image* back = ui::MakeImage(screen, "TapToStartPanel", ui::Layout::At({0.5f, 0}, {0, 110}, {760, 150}),
+  engine::Image* back = ui::MakeImage(screen, "TapToStartPanel", ui::Layout::At({0.5f, 0}, {0, 40}, {760, 150}),
                                       "button", kStartButton, true);
   GameObject& panel = back->gameObject();
   auto* button = panel.AddComponent<engine::Button>();
