@@ -278,37 +278,7 @@ void AttackType1::ChangeTurn(bool oneMoreHit) {
   if (p) p->readyForAttack = false;
   if (b) b->readyForAttack = false;
 
-  _turnExpected = rotateCamera ? 3 : 2;
-  _turnCompletions = 0;
-  const int generation = ++_turnGeneration;
-  engine::Ref<AttackType1> self(this);
-  for (CharacterMove* fighter : {p, b}) {
-    if (!fighter) {
-      CountCompletion(generation);
-      continue;
-    }
-    fighter->MoveToStart([self, generation, f = engine::Ref<CharacterMove>(fighter)] {
-      if (f) {
-        f->knockDown = false;
-        f->readyForAttack = true;
-      }
-      if (self) self->CountCompletion(generation);
-    });
-  }
-  if (rotateCamera) {
-    if (CameraFollow* camera = cameraFollow.Get()) {
-      camera->Turn([self, generation] {
-        if (self) self->CountCompletion(generation);
-      });
-    } else {
-      CountCompletion(generation);
-    }
-  }
-}
-
-void AttackType1::CountCompletion(int generation) {
-  if (generation != _turnGeneration) return;
-  if (++_turnCompletions == _turnExpected) ChangeAttachTurn();
+  _turnChange.Start(*this, p, b, rotateCamera, cameraFollow.Get(), [this] { ChangeAttachTurn(); });
 }
 
 void AttackType1::ChangeAttachTurn() {

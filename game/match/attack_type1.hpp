@@ -18,6 +18,7 @@
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
 #include "game/core/singleton.hpp"
+#include "game/match/turn_change.hpp"
 
 class CameraFollow;
 class CharacterMove;
@@ -81,19 +82,13 @@ class AttackType1 : public Singleton<AttackType1> {
   void ChangeAttachTurn();
   void GameOver();
   bool EitherDown() const;
-  // One of the walk backs or the camera turn of change `generation` is done.
-  void CountCompletion(int generation);
   // The power curve at p, or the step shape when the scene gave no curve.
   float PowerPercente(float p) const;
   // Shows the bar with the needle swinging at the level's speed.
   void ShowPowerBar();
 
   bool _needleSwinging = false;  // the player's turn has shown the swinging needle
-  int _turnCompletions = 0;
-  int _turnExpected = 0;
-  // Counts the changes of turn, so a completion of an earlier change (a walk back still running
-  // when a revival starts a new one) is not counted towards the new one.
-  int _turnGeneration = 0;
+  TurnChange _turnChange;
   bool _ownsFighterHooks = false;  // this duel filled MatchContext' power hooks
   engine::ScopedConnection _playerDied, _botDied;
   engine::ScopedConnection _healthUpgraded, _powerUpgraded;

@@ -386,38 +386,9 @@ void AttackType2::ChangeTurn() {
   if (b) b->readyForAttack = false;
   if (AttackSequance* strip = attackSequance.Get()) strip->ready = false;
 
-  _turnExpected = rotateCamera ? 3 : 2;
-  _turnCompletions = 0;
-  const int generation = ++_turnGeneration;
-  engine::Ref<AttackType2> self(this);
-  for (CharacterMove* fighter : {p, b}) {
-    if (!fighter) {
-      CountCompletion(generation);
-      continue;
-    }
-    fighter->MoveToStart([self, generation, f = engine::Ref<CharacterMove>(fighter)] {
-      if (f) {
-        f->knockDown = false;
-        f->readyForAttack = true;
-      }
-      if (self) self->CountCompletion(generation);
-    });
-  }
-  if (rotateCamera) {
-    if (CameraFollow* camera = cameraFollow.Get()) {
-      camera->Turn([self, generation] {
-        if (self) self->CountCompletion(generation);
-      });
-    } else {
-      CountCompletion(generation);
-    }
-  }
-}
-
-void AttackType2::CountCompletion(int generation) {
-  if (generation != _turnGeneration) return;
-  if (++_turnCompletions != _turnExpected) return;
-  if (EitherDead()) return;  // the match is over; the game-over handler decides
-  punchPlayer = !punchPlayer;
-  SetUpExchange();
+  _turnChange.Start(*this, p, b, rotateCamera, cameraFollow.Get(), [this] {
+    if (EitherDead()) return;  // the match is over; the game-over handler decides
+    punchPlayer = !punchPlayer;
+    SetUpExchange();
+  });
 }

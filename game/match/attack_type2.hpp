@@ -29,6 +29,7 @@
 #include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "game/match/hit.hpp"
+#include "game/match/turn_change.hpp"
 
 class AttackItem;
 class AttackSequance;
@@ -150,14 +151,11 @@ class AttackType2 : public SequenceDuel {
   void PassEmptyExchange() override;
   bool ReadsRotateCamera() const override { return true; }
   void ComboDone() override { ChangeTurn(); }
-  void ForgetTurnChange() override { ++_turnGeneration; }
+  void ForgetTurnChange() override { _turnChange.Forget(); }
 
  private:
   void ChangeTurn();
-  void CountCompletion(int generation);
 
-  int _turnCompletions = 0;
-  int _turnExpected = 0;
-  int _turnGeneration = 0;
+  TurnChange _turnChange;
   bool _passedEmpty = false;  // the last exchange passed for want of icons
 };
