@@ -19,6 +19,7 @@
 #include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/match/revival.hpp"
 #include "game/match/power_bar.hpp"
 #include "game/match/unit_animator.hpp"
 #include "game/progression/upgrade_manager.hpp"
@@ -328,19 +329,7 @@ void AttackType1::OneMoreHit(engine::GameObject* oneMoreHitButton) {
         if (!self) return;
         CharacterMove* p = self->player.Get();
         CharacterMove* b = self->bot.Get();
-        if (p) {
-          if (UnitAnimator* driver = p->animator.Get()) driver->OneMoreTimeWakeUp();
-          p->isDead = false;
-        }
-        if (CameraFollow* camera = self->cameraFollow.Get()) camera->OneMoreHit();
-        GameManager* game = Game();
-        if (game) {
-          if (game->startPanel) game->startPanel->SetActive(true);
-          if (game->failPanel) game->failPanel->SetActive(false);
-        }
-        for (CharacterMove* fighter : {p, b}) {
-          if (fighter && fighter->animator) fighter->animator->SetIdle();
-        }
+        Revival::WakeUp(p, b, self->cameraFollow.Get());
         if (button) button->SetActive(false);
         self->ChangeTurn(true);
         EventManager::OneMoreHit();

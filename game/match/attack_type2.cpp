@@ -17,6 +17,7 @@
 #include "game/match/character_move.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/match/revival.hpp"
 #include "game/match/unit_animator.hpp"
 #include "game/progression/upgrade_manager.hpp"
 #include "game/services/ads_manager.hpp"
@@ -289,37 +290,14 @@ void SequenceDuel::OneMoreHit(engine::GameObject* oneMoreHitButton) {
         if (!self) return;
         CharacterMove* p = self->player.Get();
         CharacterMove* b = self->bot.Get();
-        if (p) {
-          if (UnitAnimator* driver = p->animator.Get()) driver->OneMoreTimeWakeUp();
-          p->isDead = false;
-        }
-        if (CameraFollow* camera = self->cameraFollow.Get()) camera->OneMoreHit();
-        GameManager* game = Game();
-        if (game) {
-          if (game->startPanel) game->startPanel->SetActive(true);
-          if (game->failPanel) game->failPanel->SetActive(false);
-          game->status = GameStatus::WAIT;
-        }
-        for (CharacterMove* fighter : {p, b}) {
-          if (fighter && fighter->animator) fighter->animator->SetIdle();
-        }
+        Revival::WakeUp(p, b, self->cameraFollow.Get());
+        if (GameManager* game = Game()) game->status = GameStatus::WAIT;
         if (button) button->SetActive(false);
         self->punchPlayer = true;
-        self->ForgetTurnChange();
         ++self->_exchangeGeneration;
-        // Both walks are counted before either starts: a fighter already at its mark is done at once.
-        auto back = std::make_shared<int>(int(p != nullptr) + int(b != nullptr));
-        if (*back == 0) self->SetUpExchange();
-        for (CharacterMove* fighter : {p, b}) {
-          if (!fighter) continue;
-          fighter->MoveToStart([self, back, f = engine::Ref<CharacterMove>(fighter)] {
-            if (f) {
-              f->knockDown = false;
-              f->readyForAttack = true;
-            }
-            if (--*back == 0 && self) self->SetUpExchange();
-          });
-        }
+        // A change of turn still under way no longer counts: the revival walks both back anew.
+        SequenceDuel* duel = self.Get();
+        duel->_turnChange.Start(*duel, p, b, false, nullptr, [duel] { duel->SetUpExchange(); });
         EventManager::OneMoreHit();
       },
       [] {

@@ -101,8 +101,6 @@ class SequenceDuel : public engine::Component {
   // An exchange without an icon: what the mode does instead of waiting for ever.
   virtual void PassEmptyExchange() = 0;
   virtual bool ReadsRotateCamera() const { return false; }
-  // Drops a change of turn still under way (a revival starts its own walk back).
-  virtual void ForgetTurnChange() {}
 
   void SetUpExchange();
   // The strip is exhausted: the moves start after kActSeconds.
@@ -120,6 +118,8 @@ class SequenceDuel : public engine::Component {
   void GameOver();
 
   bool rotateCamera = false;
+  // The walk backs (and the camera's swing) between exchanges, and after a revival.
+  TurnChange _turnChange;
 
  private:
   void UpgradeHealth();
@@ -151,11 +151,9 @@ class AttackType2 : public SequenceDuel {
   void PassEmptyExchange() override;
   bool ReadsRotateCamera() const override { return true; }
   void ComboDone() override { ChangeTurn(); }
-  void ForgetTurnChange() override { _turnChange.Forget(); }
 
  private:
   void ChangeTurn();
 
-  TurnChange _turnChange;
   bool _passedEmpty = false;  // the last exchange passed for want of icons
 };
