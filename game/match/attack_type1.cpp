@@ -19,6 +19,7 @@
 #include "game/core/match_context.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/match/level_tuning.hpp"
 #include "game/match/revival.hpp"
 #include "game/match/power_bar.hpp"
 #include "game/match/unit_animator.hpp"
@@ -127,20 +128,11 @@ void AttackType1::Start() {
 
   const Level* level = CurrentLevel();
   if (!level) engine::Log::Warning("AttackType1: no current level; the fighters keep their own tuning", this);
-  if (CharacterMove* p = player.Get()) {
+  if (player.Get()) {
     UpgradeHealth();
     UpgradePower();
-    if (level) {
-      p->knockDownRatio = level->playerKnockDownRation;
-      p->standUpRatio = level->enemyStandUpRatio;
-    }
   }
-  if (CharacterMove* b = bot.Get(); b && level) {
-    b->SetHealth(level->enemyHealth);
-    b->powerMultiplier = level->enemyPowerMultiplier;
-    b->knockDownRatio = level->enemyKnockDownRation;
-    b->standUpRatio = level->enemyStandUpRatio;
-  }
+  if (level) LevelTuning::Apply(*level, player.Get(), bot.Get());
 
   // The fighters' damage formula reads the attack under way from this duel.
   MatchContext& services = MatchContext::Current();

@@ -17,6 +17,7 @@
 #include "game/match/character_move.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/match/level_tuning.hpp"
 #include "game/match/revival.hpp"
 #include "game/match/unit_animator.hpp"
 #include "game/progression/upgrade_manager.hpp"
@@ -106,20 +107,11 @@ void SequenceDuel::Start() {
 
   const Level* level = CurrentLevel();
   if (!level) engine::Log::Warning("SequenceDuel: no current level; the fighters keep their own tuning", this);
-  if (CharacterMove* p = player.Get()) {
+  if (player.Get()) {
     UpgradeHealth();
     UpgradePower();
-    if (level) {
-      p->knockDownRatio = level->playerKnockDownRation;
-      p->standUpRatio = level->enemyStandUpRatio;
-    }
   }
-  if (CharacterMove* b = bot.Get(); b && level) {
-    b->SetHealth(level->enemyHealth);
-    b->powerMultiplier = level->enemyPowerMultiplier;
-    b->knockDownRatio = level->enemyKnockDownRation;
-    b->standUpRatio = level->enemyStandUpRatio;
-  }
+  if (level) LevelTuning::Apply(*level, player.Get(), bot.Get());
   if (CharacterMove* b = bot.Get()) _enemyPower = b->powerMultiplier;
 
   // Each landing move carries kHitScale shared among the attacking side's moves of the exchange.
