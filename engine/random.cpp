@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 thread_local RandomGenerator* t_current = nullptr;
+thread_local RandomGenerator* t_presentation = nullptr;
 
 // Largest 24-bit value: the denominator that makes both 0 and 1 reachable.
 constexpr uint32_t kMax24 = (1u << 24) - 1;
@@ -120,6 +121,10 @@ float RandomGenerator::RangeFromBits(float minInclusive, float maxInclusive, uin
 
 RandomGenerator* RandomGenerator::Current() { return t_current; }
 
+RandomGenerator* RandomGenerator::CurrentPresentation() { return t_presentation; }
+
+void RandomGenerator::SetCurrentPresentation(RandomGenerator* generator) { t_presentation = generator; }
+
 void RandomGenerator::SetCurrent(RandomGenerator* generator) { t_current = generator; }
 
 int Random::Range(int minInclusive, int maxExclusive) { return Active().Range(minInclusive, maxExclusive); }
@@ -131,5 +136,25 @@ float Random::Range(float minInclusive, float maxInclusive) {
 float Random::value() { return Active().value(); }
 
 void Random::InitState(int seed) { Active().InitState(seed); }
+
+namespace {
+
+RandomGenerator& ActivePresentation() {
+  if (RandomGenerator* current = RandomGenerator::CurrentPresentation()) return *current;
+  thread_local RandomGenerator generator(0x5EED);
+  return generator;
+}
+
+}  // namespace
+
+int PresentationRandom::Range(int minInclusive, int maxExclusive) {
+  return ActivePresentation().Range(minInclusive, maxExclusive);
+}
+
+float PresentationRandom::Range(float minInclusive, float maxInclusive) {
+  return ActivePresentation().Range(minInclusive, maxInclusive);
+}
+
+float PresentationRandom::value() { return ActivePresentation().value(); }
 
 }  // namespace engine

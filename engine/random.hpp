@@ -58,6 +58,9 @@ class RandomGenerator {
   static RandomGenerator* Current();
   // Set by the World that runs on this thread (nullptr to unset).
   static void SetCurrent(RandomGenerator* generator);
+  // The presentation's generator on this thread (PresentationRandom), set the same way.
+  static RandomGenerator* CurrentPresentation();
+  static void SetCurrentPresentation(RandomGenerator* generator);
 
  private:
   uint32_t state_[4];
@@ -65,6 +68,13 @@ class RandomGenerator {
 
 // The static facade game and framework code call: forwards to RandomGenerator::Current(), or to a
 // default generator of this thread when no World is current, so a draw never fails.
+//
+// Random is the game's generator: what it answers decides what happens in a match (the bot's
+// combos, knock-downs, rewards, the strip's gaps), so a seeded match replays turn by turn. What only
+// shows or sounds — the crowd's cheers, the camera's shake, which sound variant plays, where the
+// coins of a flight scatter — draws from PresentationRandom instead, a generator of its own seeded
+// from the same seed, so how much of the presentation runs (a crowd switched off headless, animators
+// sampled less often) never changes a match.
 class Random {
  public:
   // Integer from minInclusive up to but not including maxExclusive.
@@ -82,6 +92,21 @@ class Random {
   static float value();
   // Reseeds the generator the facade draws from.
   static void InitState(int seed);
+};
+
+// The presentation's generator (see Random above): RandomGenerator::CurrentPresentation(), or a
+// default one of this thread without a World.
+class PresentationRandom {
+ public:
+  static int Range(int minInclusive, int maxExclusive);
+  static float Range(float minInclusive, float maxInclusive);
+  template <class A, class B>
+    requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+             !(std::is_integral_v<A> && std::is_integral_v<B>))
+  static float Range(A minInclusive, B maxInclusive) {
+    return Range(static_cast<float>(minInclusive), static_cast<float>(maxInclusive));
+  }
+  static float value();
 };
 
 }  // namespace engine

@@ -39,6 +39,7 @@ void World::MakeCurrent() {
   LogRouter::SetCurrent(&log_);
   PrefsStore::SetCurrent(prefs_.get());
   RandomGenerator::SetCurrent(random_.get());
+  RandomGenerator::SetCurrentPresentation(presentationRandom_.get());
 }
 
 void World::ClearCurrent() {
@@ -46,6 +47,7 @@ void World::ClearCurrent() {
   LogRouter::SetCurrent(nullptr);
   PrefsStore::SetCurrent(nullptr);
   RandomGenerator::SetCurrent(nullptr);
+  RandomGenerator::SetCurrentPresentation(nullptr);
 }
 
 WorldScope::WorldScope(World& world) : previous_(World::Current()) { world.MakeCurrent(); }
@@ -70,7 +72,11 @@ World::World(Host& host, Settings settings) : host_(host), settings_(std::move(s
   FileSystem& files = settings_.fileSystem ? *settings_.fileSystem : FileSystem::Disk();
   prefs_ = std::make_unique<PrefsStore>(files, dataPath_);
   random_ = std::make_unique<RandomGenerator>();
-  random_->InitState(settings_.seed != 0 ? settings_.seed : ClockSeed());
+  const int seed = settings_.seed != 0 ? settings_.seed : ClockSeed();
+  random_->InitState(seed);
+  // Its own sequence from the same seed: the two never share a draw.
+  presentationRandom_ = std::make_unique<RandomGenerator>();
+  presentationRandom_->InitState(seed ^ 0x5EED5EED);
   scenes_ = std::make_unique<Scenes>(*this);
   prefabs_ = std::make_unique<PrefabRegistry>(*this);
   WorldScope scope(*this);  // load errors go to this World's log

@@ -9,6 +9,14 @@
 // One Step() is one frame: advance time → input and UI dispatch → posted work → pending scene load
 // → Start of new components → Update → routines → animation → LateUpdate → OnGUI and drawing →
 // end-of-frame routines → deferred destroys → async-load progress → preference store flush.
+//
+// Two random generators, both seeded from Settings::seed. The game's (Random) may be read only by
+// what decides a match: the duels, the fighters' blows and reactions, the level table's bot
+// choice, the rewards, the attack strip's gaps — code whose draws happen the same number of times
+// in the same order whether or not anything is drawn on screen. Everything that only shows or
+// sounds — the crowd, the camera's shake, sound variants, the coin flight's scatter — reads the
+// presentation's (PresentationRandom), so animating, culling or switching it off never moves the
+// game's sequence and a seeded match replays turn by turn.
 #pragma once
 
 #include <cstdint>
@@ -143,6 +151,9 @@ class World {
   LogRouter& log() { return log_; }
   PrefsStore& prefs() { return *prefs_; }
   RandomGenerator& random() { return *random_; }
+  // What only shows or sounds draws from this one (engine::PresentationRandom), seeded from the
+  // same seed, so the presentation never moves the game's sequence.
+  RandomGenerator& presentationRandom() { return *presentationRandom_; }
   Scenes& scenes() { return *scenes_; }
   PrefabRegistry& prefabs() { return *prefabs_; }
   RoutineScheduler& routines() { return routines_; }
@@ -226,6 +237,7 @@ class World {
   ConsoleLogSink console_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<RandomGenerator> random_;
+  std::unique_ptr<RandomGenerator> presentationRandom_;
   RoutineScheduler routines_;
   std::unique_ptr<Scenes> scenes_;
   std::unique_ptr<PrefabRegistry> prefabs_;
