@@ -147,14 +147,6 @@ RandomGenerator& ActivePresentation() {
 
 }  // namespace
 
-int PresentationRandom::Range(int minInclusive, int maxExclusive) {
-  return ActivePresentation().Range(minInclusive, maxExclusive);
-}
-
-float PresentationRandom::Range(float minInclusive, float maxInclusive) {
-  return ActivePresentation().Range(minInclusive, maxInclusive);
-}
-
-float PresentationRandom::value() { return ActivePresentation().value(); }
+RandomGenerator& PresentationRandom::Get() { return ActivePresentation(); }
 
 }  // namespace engine

@@ -95,18 +95,10 @@ class Random {
 };
 
 // The presentation's generator (see Random above): RandomGenerator::CurrentPresentation(), or a
-// default one of this thread without a World.
+// default one of this thread without a World. Draw with its own Range and value.
 class PresentationRandom {
  public:
-  static int Range(int minInclusive, int maxExclusive);
-  static float Range(float minInclusive, float maxInclusive);
-  template <class A, class B>
-    requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
-             !(std::is_integral_v<A> && std::is_integral_v<B>))
-  static float Range(A minInclusive, B maxInclusive) {
-    return Range(static_cast<float>(minInclusive), static_cast<float>(maxInclusive));
-  }
-  static float value();
+  static RandomGenerator& Get();
 };
 
 }  // namespace engine

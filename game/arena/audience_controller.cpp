@@ -11,14 +11,14 @@ void AudienceController::Start() {
   engine::Animator* anim = animator.Get();
   if (anim) {
     PickCheer();
-    anim->speed = speed = engine::PresentationRandom::Range(kMinSpeed, kMaxSpeed);
+    anim->speed = speed = engine::PresentationRandom::Get().Range(kMinSpeed, kMaxSpeed);
   }
   for (const auto& look : meshs) {
     if (engine::GameObject* go = look.Get()) go->SetActive(false);
   }
   engine::GameObject* shown = nullptr;
   if (!meshs.empty()) {
-    if ((shown = meshs[std::size_t(engine::PresentationRandom::Range(0, int(meshs.size())))].Get())) shown->SetActive(true);
+    if ((shown = meshs[std::size_t(engine::PresentationRandom::Get().Range(0, int(meshs.size())))].Get())) shown->SetActive(true);
   }
 
   const auto id = std::uint64_t(GetInstanceID());
@@ -42,5 +42,5 @@ void AudienceController::Update() {
 }
 
 void AudienceController::PickCheer() {
-  if (engine::Animator* anim = animator.Get()) anim->SetInteger("Number", engine::PresentationRandom::Range(0, kCheerCount));
+  if (engine::Animator* anim = animator.Get()) anim->SetInteger("Number", engine::PresentationRandom::Get().Range(0, kCheerCount));
 }

@@ -108,7 +108,7 @@ bool AudioPlayer::SoundOn() { return SettingManager::SoundOn(); }
 
 std::shared_ptr<engine::AudioClip> AudioPlayer::PickClip(const AudioItem& item) {
   if (item.clip.empty()) return nullptr;
-  return item.clip[std::size_t(engine::PresentationRandom::Range(0, int(item.clip.size())))];
+  return item.clip[std::size_t(engine::PresentationRandom::Get().Range(0, int(item.clip.size())))];
 }
 
 void AudioPlayer::PlayMusic(std::string_view name) {

@@ -21,7 +21,7 @@ engine::Routine CamShake::ShakeRoutine(float intensity, bool draw) {
   initalLocalPos = transform().localPosition();
   // Drawn on every shake, randomize or not, so a seeded match draws the same numbers either way.
   if (draw) {
-    for (int axis = 0; axis < 3; ++axis) signs_[axis] = engine::PresentationRandom::Range(0, 2) == 0 ? -1.0f : 1.0f;
+    for (int axis = 0; axis < 3; ++axis) signs_[axis] = engine::PresentationRandom::Get().Range(0, 2) == 0 ? -1.0f : 1.0f;
   }
   const glm::vec3 signs = randomize ? signs_ : glm::vec3(1.0f);
   const float scale = intensity * multiplier;

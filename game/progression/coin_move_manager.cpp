@@ -79,8 +79,8 @@ void CoinMoveManager::MoveCoins(glm::vec3 globalStartPos, glm::vec3 globalTarget
   for (const auto& coin : coinImages) {
     Place(coin, globalStartPos);
     _starts.push_back(globalStartPos);
-    const float u = engine::PresentationRandom::Range(-1.0f, 1.0f);
-    const float v = engine::PresentationRandom::Range(-1.0f, 1.0f);
+    const float u = engine::PresentationRandom::Get().Range(-1.0f, 1.0f);
+    const float v = engine::PresentationRandom::Get().Range(-1.0f, 1.0f);
     _scatter.push_back(globalStartPos + glm::vec3(u, v, 0.0f) * radius);
     _targets.push_back(globalTargetPos);
   }

@@ -38,7 +38,7 @@ std::vector<std::string> Play(Crowd crowd) {
       }
     } else if (crowd == Crowd::Stirred) {
       // As a presentation that runs more (or less) often would draw.
-      for (int i = 0; i < frame % 7; ++i) engine::PresentationRandom::Range(0, 100);
+      for (int i = 0; i < frame % 7; ++i) engine::PresentationRandom::Get().Range(0, 100);
     }
     tw.StepFrames(1);
   }
