@@ -679,6 +679,8 @@ void Animator::Evaluate(float deltaTime) {
   evaluating_ = false;
 }
 
+bool Animator::culled() const { return false; }
+
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void Animator::OnEnable() {

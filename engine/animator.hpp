@@ -48,6 +48,13 @@ struct AnimatorStateInfo {
   bool IsName(std::string_view stateName) const;
 };
 
+// What an animator does while nobody draws its model.
+enum class AnimatorCullingMode : uint8_t {
+  AlwaysAnimate,         // samples and writes the pose every frame, drawn or not
+  CullUpdateTransforms,  // undrawn: states, parameters, transitions and events go on as ever, but the
+                         // pose is neither sampled nor written (bones keep the last pose written)
+};
+
 class Animator : public Component {
  public:
   Animator() = default;
@@ -104,6 +111,10 @@ class Animator : public Component {
   // The base layer's root-motion curves move this object, along its own axes, by their change
   // since the last frame (blended across a cross-fade, summed across a loop's wrap).
   bool applyRootMotion = false;
+  AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+  // True while the culling mode skips the pose: no MeshRenderer under this object was drawn in the
+  // host's last frame (a host that draws nothing never draws one).
+  bool culled() const;
 
  private:
   friend class AnimatorSystem;

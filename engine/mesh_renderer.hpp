@@ -29,9 +29,16 @@ class MeshRenderer final : public Component {
 
   // Drawn this frame: enabled and on an object active in the hierarchy.
   bool visible() const;
+  // Whether the renderer drew this shape in its last frame (on screen in some camera's view). The
+  // renderer sets it as it gathers shapes; a host that draws nothing leaves it false.
+  bool isVisible() const { return drawn_; }
+  void SetDrawn(bool drawn) { drawn_ = drawn; }
 
   // Every MeshRenderer of `world`, enabled or not, in creation order (for the renderer).
   static const std::vector<MeshRenderer*>& instances(World& world);
+
+ private:
+  bool drawn_ = false;
 };
 
 }  // namespace engine
