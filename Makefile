@@ -59,9 +59,10 @@ regenerate-animation: bootstrap
 	cmake --preset $(PRESET)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target regenerate_animation
 
-# Every benchmark executable, one after the other.
+# Every benchmark executable, one after the other, in one table. BENCH_ARGS passes flags on to
+# each, e.g. make bench BENCH_ARGS=--benchmark_filter=WholeMatch
 bench: build
-	for b in $(BUILD_DIR)/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	scripts/bench-table $(BUILD_DIR) $(BENCH_ARGS)
 
 clean:
 	rm -rf build
