@@ -226,11 +226,23 @@ void Animator::GatherRenderers() const {
     pending.pop_back();
     found.clear();
     t->gameObject().GetComponents(found);
-    for (MeshRenderer* r : found) renderers_.emplace_back(r);
+    for (MeshRenderer* r : found) renderers_.push_back({r, 0, r->id()});
     for (const Transform* child : t->children()) pending.push_back(child);
   }
   allRenderers_ = &MeshRenderer::instances(world());
   renderersSeen_ = allRenderers_->size();
+  // Their places in the World's list: one pass over it, looking each up among ours by address.
+  auto byAddress = [](const GatheredRenderer& a, const GatheredRenderer& b) { return a.renderer < b.renderer; };
+  std::sort(renderers_.begin(), renderers_.end(), byAddress);
+  const std::vector<MeshRenderer*>& all = *allRenderers_;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const GatheredRenderer key{all[i], 0, {}};
+    auto it = std::lower_bound(renderers_.begin(), renderers_.end(), key, byAddress);
+    if (it != renderers_.end() && it->renderer == all[i]) it->index = i;
+  }
+  // In the World's order, so the test reads its list front to back.
+  std::sort(renderers_.begin(), renderers_.end(),
+            [](const GatheredRenderer& a, const GatheredRenderer& b) { return a.index < b.index; });
   renderersGathered_ = true;
 }
 
@@ -238,17 +250,23 @@ bool Animator::culled() const {
   if (cullingMode != AnimatorCullingMode::CullUpdateTransforms) return false;
   if (!renderersGathered_ || allRenderers_->size() != renderersSeen_) GatherRenderers();
   for (int pass = 0; pass < 2; ++pass) {
+    const MeshRenderer* const* all = allRenderers_->data();
     bool stale = false;
-    for (const Ref<MeshRenderer>& r : renderers_) {
-      const MeshRenderer* renderer = r.Get();
-      if (!renderer) {
-        stale = true;
-        continue;
+    for (const GatheredRenderer& g : renderers_) {
+      if (all[g.index] != g.renderer) {
+        stale = true;  // renderers were made and destroyed since the gather
+        break;
       }
-      if (renderer->isVisible()) return false;
+      // A drawn renderer at a reused address may be somebody else's; an undrawn one counts the
+      // same whoever it is, so the id (another cache line) is only read for a drawn one.
+      if (g.renderer->isVisible()) {
+        if (g.renderer->id() == g.id) return false;
+        stale = true;
+        break;
+      }
     }
     if (!stale) break;
-    GatherRenderers();  // one went since the gather: the model may have been rebuilt
+    GatherRenderers();
   }
   return true;
 }

@@ -224,9 +224,17 @@ class Animator : public Component {
   std::vector<uint32_t> clipHints_;
   // Bumped whenever a parameter value changes (a setter, a consumed trigger, a reset).
   uint32_t parameterVersion_ = 0;
-  // The MeshRenderers under this object, for the culling test, and the World's count of
-  // MeshRenderers when they were gathered.
-  mutable std::vector<Ref<MeshRenderer>> renderers_;
+  // The MeshRenderers under this object, for the culling test, each with its place in the World's
+  // list of them and its id: while the list is as long as at the gather and still holds the same
+  // renderer at that place, that renderer lives (the list drops a renderer as it goes), so the
+  // test reads it without looking its id up in the World; the id tells a new renderer at a reused
+  // address from ours.
+  struct GatheredRenderer {
+    const MeshRenderer* renderer;
+    std::size_t index;
+    ObjectId id;
+  };
+  mutable std::vector<GatheredRenderer> renderers_;
   mutable const std::vector<MeshRenderer*>* allRenderers_ = nullptr;
   mutable std::size_t renderersSeen_ = 0;
   mutable bool renderersGathered_ = false;
