@@ -13,6 +13,13 @@
 // catches anything kept (a vector growing, a cache filling) though not a block taken and handed
 // back within one frame. If the executable offers RingsideBenchAllocationCount() (a global
 // counter of operator new calls), allocs_per_frame reports from it too.
+//
+// BM_FighterAnimator is the cost of one animator of a fighter-like model per frame: 14 bones
+// under a hips bone, each with a MeshRenderer, quaternion and position curves of five keys,
+// punches with events that a script triggers in turn and that fade back to a looping idle, a
+// float set every frame, and two dozen any-state transitions to check. Arg drawn:1 has the
+// renderers marked drawn (the pose is written), drawn:0 leaves them undrawn under the
+// CullUpdateTransforms mode (the state machine and events run, the pose is skipped).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -24,10 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation_event.hpp"
 #include "engine/animator.hpp"
 #include "engine/animator_controller.hpp"
 #include "engine/animator_system.hpp"
 #include "engine/game_object.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "engine/testing/test_world.hpp"
 #include "engine/transform.hpp"
 
@@ -130,5 +139,129 @@ void BM_AnimatorPhase(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AnimatorPhase)->ArgName("quaternion")->Arg(0)->Arg(1);
+
+constexpr int kFighters = 8;
+constexpr int kFighterBones = 14;
+constexpr int kPunches = 6;
+constexpr int kModes = 16;
+
+// A five-key wave for one channel of a fighter clip.
+nlohmann::json FighterWave(int bone, int channel, float amplitude, float offset, float length) {
+  nlohmann::json points = nlohmann::json::array();
+  for (int k = 0; k < 5; ++k) {
+    points.push_back({length * float(k) / 4.0f, amplitude * float(((k + bone + channel) % 3) - 1) + offset});
+  }
+  return points;
+}
+
+nlohmann::json FighterClip(const std::string& name, float length, bool loop, int events) {
+  nlohmann::json bones = nlohmann::json::array();
+  for (int b = 0; b < kFighterBones; ++b) {
+    bones.push_back({{"path", b == 0 ? std::string("Hips") : "Hips/Bone" + std::to_string(b)},
+                     {"position",
+                      {{"x", FighterWave(b, 0, 0.05f, 0, length)},
+                       {"y", FighterWave(b, 1, 0.05f, 0.3f, length)},
+                       {"z", FighterWave(b, 2, 0.05f, 0, length)}}},
+                     {"quaternion",
+                      {{"x", FighterWave(b, 3, 0.2f, 0, length)},
+                       {"y", FighterWave(b, 4, 0.2f, 0, length)},
+                       {"z", FighterWave(b, 5, 0.1f, 0, length)},
+                       {"w", FighterWave(b, 6, 0.05f, 0.95f, length)}}}});
+  }
+  nlohmann::json clipEvents = nlohmann::json::array();
+  for (int e = 0; e < events; ++e) {
+    clipEvents.push_back({{"time", length * float(e + 1) / float(events + 1)}, {"functionName", "Hit"}});
+  }
+  return {{"name", name}, {"length", length}, {"loop", loop}, {"bones", bones}, {"events", clipEvents}};
+}
+
+std::shared_ptr<const AnimatorController> MakeFighterController() {
+  nlohmann::json params = {{{"name", "Move"}, {"type", "float"}}, {{"name", "Mode"}, {"type", "int"}}};
+  nlohmann::json clips = {FighterClip("Idle", 0.8f, true, 0), FighterClip("Walk", 0.4f, true, 0)};
+  nlohmann::json states = {{{"name", "Idle"}, {"clip", "Idle"}}, {{"name", "Walk"}, {"clip", "Walk"}}};
+  nlohmann::json transitions = {
+      {{"from", "Idle"}, {"to", "Walk"}, {"duration", 0.1},
+       {"conditions", {{{"mode", "greater"}, {"parameter", "Move"}, {"threshold", 0.1}}}}},
+      {{"from", "Walk"}, {"to", "Idle"}, {"duration", 0.1},
+       {"conditions", {{{"mode", "less"}, {"parameter", "Move"}, {"threshold", 0.1}}}}}};
+  for (int p = 0; p < kPunches; ++p) {
+    const std::string name = "Punch" + std::to_string(p);
+    params.push_back({{"name", name}, {"type", "trigger"}});
+    clips.push_back(FighterClip(name, 0.55f + 0.05f * float(p), false, 3));
+    states.push_back({{"name", name}, {"clip", name}});
+    transitions.push_back({{"from", "any state"}, {"to", name}, {"duration", 0.05},
+                           {"conditions", {{{"mode", "if"}, {"parameter", name}}}}});
+    transitions.push_back({{"from", name}, {"to", "Idle"}, {"hasExitTime", true}, {"exitTime", 1.0}, {"duration", 0.1}});
+  }
+  for (int m = 1; m <= kModes; ++m) {
+    transitions.push_back({{"from", "any state"}, {"to", m % 2 ? "Idle" : "Walk"}, {"duration", 0.2},
+                           {"conditions", {{{"mode", "equals"}, {"parameter", "Mode"}, {"threshold", m}}}}});
+  }
+  nlohmann::json doc = {{"parameters", params}, {"clips", clips}, {"states", states}, {"transitions", transitions}};
+  return AnimatorController::Load(doc, "fighter_bench.json");
+}
+
+class HitCounter : public engine::Component, public engine::AnimationEventReceiver {
+ public:
+  void OnAnimationEvent(const engine::AnimationEvent&) override { ++hits; }
+  int hits = 0;
+};
+
+void BM_FighterAnimator(benchmark::State& state) {
+  const bool drawn = state.range(0) == 1;
+  TestWorld tw;
+  auto controller = MakeFighterController();
+  if (!controller) {
+    state.SkipWithError("the controller did not load");
+    return;
+  }
+  std::vector<Animator*> animators;
+  std::vector<engine::MeshRenderer*> renderers;
+  std::vector<HitCounter*> counters;
+  for (int a = 0; a < kFighters; ++a) {
+    GameObject* model = tw.Create("Fighter" + std::to_string(a));
+    GameObject* hips = tw.Create("Hips", model);
+    renderers.push_back(hips->AddComponent<engine::MeshRenderer>());
+    for (int b = 1; b < kFighterBones; ++b) {
+      renderers.push_back(tw.Create("Bone" + std::to_string(b), hips)->AddComponent<engine::MeshRenderer>());
+    }
+    counters.push_back(model->AddComponent<HitCounter>());
+    Animator* animator = model->AddComponent<Animator>();
+    animator->SetController(controller);
+    animator->cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
+    animators.push_back(animator);
+  }
+  for (engine::MeshRenderer* r : renderers) r->SetDrawn(drawn);
+  AnimatorSystem& system = tw.world().Statics<AnimatorSystem>();
+  static const std::string kPunchNames[kPunches] = {"Punch0", "Punch1", "Punch2", "Punch3", "Punch4", "Punch5"};
+  long frame = 0;
+  // What game code does each frame: the move input every frame, a punch now and then.
+  auto play = [&] {
+    for (int a = 0; a < kFighters; ++a) {
+      const long f = frame + a * 7;
+      animators[a]->SetFloat("Move", (f / 90) % 2 ? 0.5f : 0.0f);
+      if (f % 45 == 0) animators[a]->SetTrigger(kPunchNames[(f / 45) % kPunches]);
+    }
+    system.Evaluate(kFrame);
+    ++frame;
+  };
+  for (int f = 0; f < 300; ++f) play();
+
+  int hitsBefore = 0;
+  for (HitCounter* c : counters) hitsBefore += c->hits;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    play();
+    benchmark::ClobberMemory();
+  }
+  const double frameNs =
+      std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(state.iterations());
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFighters);
+  state.counters["ns_per_animator"] = frameNs / kFighters;
+  int hits = -hitsBefore;
+  for (HitCounter* c : counters) hits += c->hits;
+  state.counters["events_per_s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FighterAnimator)->ArgName("drawn")->Arg(1)->Arg(0);
 
 }  // namespace

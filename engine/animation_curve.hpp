@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -64,6 +65,25 @@ class AnimationCurve {
     }
     return {int(s - segments_.data()), (t - s->start) * s->invSpan};
   }
+  // Locate, with the search starting at segment `hint` and `hint` left at the segment found: a
+  // time that moves on a little each frame is found in a compare or two. Any hint gives the same
+  // answer as Locate(t); callers keep one per curve they sample frame after frame.
+  Cursor Locate(float t, uint32_t& hint) const {
+    if (!(t > firstTime_)) return {-1, 0.0f};
+    if (t >= lastTime_) return {-2, 0.0f};
+    const Segment* s = segments_.data();
+    std::size_t i = hint < segments_.size() ? hint : 0;
+    if (t >= s[i].end) {
+      do ++i;
+      while (t >= s[i].end);  // stops at the last segment: t < lastTime_
+    } else {
+      while (i > 0 && t < s[i - 1].end) --i;
+    }
+    hint = uint32_t(i);
+    return {int(i), (t - s[i].start) * s[i].invSpan};
+  }
+  // Evaluate(t), searching from `hint` as Locate(t, hint) does.
+  float Evaluate(float t, uint32_t& hint) const { return EvaluateAt(Locate(t, hint)); }
   // The value at a cursor located on a curve with the same key times (see SameKeyTimes).
   float EvaluateAt(Cursor c) const {
     if (c.segment < 0) return c.segment == -1 ? firstValue_ : lastValue_;

@@ -8,6 +8,7 @@
 #include "engine/animator_system.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "engine/transform.hpp"
 #include "engine/world.hpp"
 
@@ -23,6 +24,23 @@ constexpr long kMaxPassesPerStep = 256;
 float SampleTime(double time, float length, bool loop) {
   if (!(length > 0)) return 0.0f;
   if (loop) {
+    const double span = length;
+    if (time >= 0 && time < span * 0x1p29) {
+      // fmod's exact answer without its cost. For a whole number of passes n below 2^29, n x span
+      // is exact (24 bits of a float times 29), and so is time - n x span when n is the pass time
+      // falls in (Sterbenz); the quotient's rounding leaves n at most one off, which the sign of
+      // the remainder shows.
+      double n = double(int64_t(time / span));
+      double t = time - n * span;
+      if (t < 0) {
+        n -= 1;
+        t = time - n * span;
+      } else if (t >= span) {
+        n += 1;
+        t = time - n * span;
+      }
+      return float(t);
+    }
     double t = std::fmod(time, double(length));
     if (t < 0) t += length;
     return float(t);
@@ -54,6 +72,9 @@ glm::vec3 Over(glm::vec3 below, glm::vec3 value, float weight) {
 glm::quat Over(glm::quat below, glm::quat value, float weight) {
   return weight >= 1.0f ? value : Slerp(below, value, weight);
 }
+
+// Search hints kept per bone of a clip: three position axes and four rotation curves.
+constexpr std::size_t kHintsPerBone = 7;
 
 int FirstBit(uint8_t mask) { return mask & 1u ? 0 : mask & 2u ? 1 : mask & 4u ? 2 : 3; }
 
@@ -105,15 +126,18 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   ++generation_;
   ResetRuntime();
   bound_ = false;
+  renderersGathered_ = false;
 }
 
 void Animator::Rebind() {
   ++generation_;
   ResetRuntime();
+  renderersGathered_ = false;
   if (controller_) BindBones();
 }
 
 void Animator::ResetRuntime() {
+  ChangedParameter();
   values_.clear();
   layers_.clear();
   if (!controller_) return;
@@ -176,7 +200,75 @@ void Animator::BindBones() {
   toPositionStamp_.assign(n, 0);
   toRotationStamp_.assign(n, 0);
   stamp_ = 0;
+  clipHints_.clear();
+  std::size_t hints = 0;
+  for (const AnimationClip& clip : controller_->clips()) {
+    clipHints_.push_back(uint32_t(hints));
+    hints += clip.bones.size() * kHintsPerBone;
+  }
+  hints_.assign(hints, 0u);
+  renderersGathered_ = false;
   bound_ = true;
+}
+
+uint32_t* Animator::HintsOf(int clip, std::size_t boneCurves) {
+  return hints_.data() + clipHints_[std::size_t(clip)] + boneCurves * kHintsPerBone;
+}
+
+// ---- culling -------------------------------------------------------------------------------
+
+void Animator::GatherRenderers() const {
+  renderers_.clear();
+  std::vector<MeshRenderer*> found;
+  std::vector<const Transform*> pending{&transform()};
+  while (!pending.empty()) {
+    const Transform* t = pending.back();
+    pending.pop_back();
+    found.clear();
+    t->gameObject().GetComponents(found);
+    for (MeshRenderer* r : found) renderers_.push_back({r, 0, r->id()});
+    for (const Transform* child : t->children()) pending.push_back(child);
+  }
+  allRenderers_ = &MeshRenderer::instances(world());
+  renderersSeen_ = allRenderers_->size();
+  // Their places in the World's list: one pass over it, looking each up among ours by address.
+  auto byAddress = [](const GatheredRenderer& a, const GatheredRenderer& b) { return a.renderer < b.renderer; };
+  std::sort(renderers_.begin(), renderers_.end(), byAddress);
+  const std::vector<MeshRenderer*>& all = *allRenderers_;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const GatheredRenderer key{all[i], 0, {}};
+    auto it = std::lower_bound(renderers_.begin(), renderers_.end(), key, byAddress);
+    if (it != renderers_.end() && it->renderer == all[i]) it->index = i;
+  }
+  // In the World's order, so the test reads its list front to back.
+  std::sort(renderers_.begin(), renderers_.end(),
+            [](const GatheredRenderer& a, const GatheredRenderer& b) { return a.index < b.index; });
+  renderersGathered_ = true;
+}
+
+bool Animator::culled() const {
+  if (cullingMode != AnimatorCullingMode::CullUpdateTransforms) return false;
+  if (!renderersGathered_ || allRenderers_->size() != renderersSeen_) GatherRenderers();
+  for (int pass = 0; pass < 2; ++pass) {
+    const MeshRenderer* const* all = allRenderers_->data();
+    bool stale = false;
+    for (const GatheredRenderer& g : renderers_) {
+      if (all[g.index] != g.renderer) {
+        stale = true;  // renderers were made and destroyed since the gather
+        break;
+      }
+      // A drawn renderer at a reused address may be somebody else's; an undrawn one counts the
+      // same whoever it is, so the id (another cache line) is only read for a drawn one.
+      if (g.renderer->isVisible()) {
+        if (g.renderer->id() == g.id) return false;
+        stale = true;
+        break;
+      }
+    }
+    if (!stale) break;
+    GatherRenderers();
+  }
+  return true;
 }
 
 // ---- parameters ----------------------------------------------------------------------------
@@ -211,28 +303,48 @@ int Animator::ResolveParameter(std::string_view name, AnimatorParameterType type
   return index;
 }
 
+namespace {
+// Stores `value`; true when that changed what a condition can read (NaN always counts as a change).
+template <class T>
+bool Assign(T& slot, T value) {
+  const bool changed = !(slot == value);
+  slot = value;
+  return changed;
+}
+}  // namespace
+
 void Animator::SetTrigger(std::string_view name) {
-  if (int i = ResolveParameter(name, AnimatorParameterType::Trigger, false); i >= 0) values_[i].b = true;
+  if (int i = ResolveParameter(name, AnimatorParameterType::Trigger, false); i >= 0 && Assign(values_[i].b, true)) {
+    ChangedParameter();
+  }
 }
 void Animator::ResetTrigger(std::string_view name) {
-  if (int i = ResolveParameter(name, AnimatorParameterType::Trigger, false); i >= 0) values_[i].b = false;
+  if (int i = ResolveParameter(name, AnimatorParameterType::Trigger, false); i >= 0 && Assign(values_[i].b, false)) {
+    ChangedParameter();
+  }
 }
 void Animator::SetBool(std::string_view name, bool value) {
-  if (int i = ResolveParameter(name, AnimatorParameterType::Bool, true); i >= 0) values_[i].b = value;
+  if (int i = ResolveParameter(name, AnimatorParameterType::Bool, true); i >= 0 && Assign(values_[i].b, value)) {
+    ChangedParameter();
+  }
 }
 bool Animator::GetBool(std::string_view name) {
   const int i = ResolveParameter(name, AnimatorParameterType::Bool, true);
   return i >= 0 && values_[i].b;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-  if (int i = ResolveParameter(name, AnimatorParameterType::Int, false); i >= 0) values_[i].i = value;
+  if (int i = ResolveParameter(name, AnimatorParameterType::Int, false); i >= 0 && Assign(values_[i].i, value)) {
+    ChangedParameter();
+  }
 }
 int Animator::GetInteger(std::string_view name) {
   const int i = ResolveParameter(name, AnimatorParameterType::Int, false);
   return i >= 0 ? values_[i].i : 0;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-  if (int i = ResolveParameter(name, AnimatorParameterType::Float, false); i >= 0) values_[i].f = value;
+  if (int i = ResolveParameter(name, AnimatorParameterType::Float, false); i >= 0 && Assign(values_[i].f, value)) {
+    ChangedParameter();
+  }
 }
 float Animator::GetFloat(std::string_view name) {
   const int i = ResolveParameter(name, AnimatorParameterType::Float, false);
@@ -398,18 +510,50 @@ bool Animator::FireEvents(int layer, const StateRun& run) {
       if (at < lo || (at == lo && !includeStart)) continue;
       if (at > hi) break;
       GameObject& go = gameObject();
-      for (std::size_t i = 0; i < go.components().size(); ++i) {
-        Component* c = go.components()[i].get();
-        if (!world.IsAlive(c->id())) continue;
-        auto* receiver = dynamic_cast<AnimationEventReceiver*>(c);
-        if (!receiver) continue;
+      RefreshReceivers();
+      for (std::size_t k = 0; k < receivers_.size(); ++k) {
+        const auto [index, receiver] = receivers_[k];
+        if (!world.IsAlive(go.components()[index]->id())) continue;
         receiver->OnAnimationEvent(event);
         if (!world.IsAlive(self)) return false;
+        if (ReceiversCurrent()) continue;
+        // The handler added or took away components: the rest of this event goes to the list as
+        // it is now, from the next place on, and the receivers are found again for the next event.
+        for (std::size_t i = index + 1; i < go.components().size(); ++i) {
+          Component* c = go.components()[i].get();
+          if (!world.IsAlive(c->id())) continue;
+          auto* other = dynamic_cast<AnimationEventReceiver*>(c);
+          if (!other) continue;
+          other->OnAnimationEvent(event);
+          if (!world.IsAlive(self)) return false;
+        }
+        break;
       }
       if (generation_ != generation) return false;
     }
   }
   return true;
+}
+
+bool Animator::ReceiversCurrent() const {
+  const auto& components = gameObject().components();
+  if (!receiversGathered_ || components.size() != receiverSnapshot_.size()) return false;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (components[i]->id() != receiverSnapshot_[i]) return false;
+  }
+  return true;
+}
+
+void Animator::RefreshReceivers() {
+  if (ReceiversCurrent()) return;
+  const auto& components = gameObject().components();
+  receiverSnapshot_.clear();
+  receivers_.clear();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    receiverSnapshot_.push_back(components[i]->id());
+    if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(components[i].get())) receivers_.emplace_back(i, receiver);
+  }
+  receiversGathered_ = true;
 }
 
 bool Animator::ExitTimeReached(const AnimatorTransition& t, int layer, const StateRun& run) const {
@@ -443,33 +587,54 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 }
 
 void Animator::CheckTransitions(int layer) {
+  LayerRun& L = layers_[layer];
   const AnimatorLayer& data = controller_->layers()[layer];
-  const StateRun& run = layers_[layer].current;
+  const StateRun& run = L.current;
+  if (L.settled && L.settledState == run.state && L.settledVersion == parameterVersion_) {
+    // Nothing a condition reads has changed since the last full check, which found none ready:
+    // only an exit time reached since can start one, and the first such in order is the answer.
+    for (int index : L.waiting) {
+      const AnimatorTransition& t = data.transitions[index];
+      if (!ExitTimeReached(t, layer, run)) continue;
+      Begin(layer, t);
+      return;
+    }
+    return;
+  }
+  L.waiting.clear();
+  auto ready = [&](int index) {
+    const AnimatorTransition& t = data.transitions[index];
+    if (!ConditionsHold(t)) return false;
+    if (t.hasExitTime && !ExitTimeReached(t, layer, run)) {
+      L.waiting.push_back(index);
+      return false;
+    }
+    Begin(layer, t);
+    return true;
+  };
   for (int index : data.anyStateTransitions) {
     const AnimatorTransition& t = data.transitions[index];
     if (t.to == run.state && !t.canTransitionToSelf) continue;
-    if (t.hasExitTime && !ExitTimeReached(t, layer, run)) continue;
-    if (!ConditionsHold(t)) continue;
-    Begin(layer, t);
-    return;
+    if (ready(index)) return;
   }
   for (int index : data.states[run.state].transitions) {
-    const AnimatorTransition& t = data.transitions[index];
-    if (t.hasExitTime && !ExitTimeReached(t, layer, run)) continue;
-    if (!ConditionsHold(t)) continue;
-    Begin(layer, t);
-    return;
+    if (ready(index)) return;
   }
+  L.settled = true;
+  L.settledState = run.state;
+  L.settledVersion = parameterVersion_;
 }
 
 void Animator::Begin(int layer, const AnimatorTransition& t) {
   const auto& params = controller_->parameters();
   for (const AnimatorCondition& c : t.conditions) {
-    if (c.mode == AnimatorConditionMode::If && params[c.parameter].type == AnimatorParameterType::Trigger) {
-      values_[c.parameter].b = false;
+    if (c.mode == AnimatorConditionMode::If && params[c.parameter].type == AnimatorParameterType::Trigger &&
+        Assign(values_[c.parameter].b, false)) {
+      ChangedParameter();
     }
   }
   LayerRun& L = layers_[layer];
+  L.settled = false;
   StateRun run;
   run.state = t.to;
   run.time = run.prevTime = double(t.offset) * controller_->layers()[layer].states[t.to].length;
@@ -503,32 +668,34 @@ glm::vec3 Animator::RootMotionDelta(int layer, const StateRun& run) const {
   return (sample(0.0) - atLo) - float(passLo - passHi - 1) * whole + (atHi - sample(length));
 }
 
-void Animator::SampleBone(const BoneCurves& curves, float t, glm::vec3& position, glm::quat& rotation) const {
+void Animator::SampleBone(const BoneCurves& curves, float t, uint32_t* hints, glm::vec3& position,
+                          glm::quat& rotation) const {
   const BoundBone& bone = bones_[curves.bone];
-  // Axes keyed at the same times share one search of the keys; fully keyed bones (the usual
-  // case) skip the per-axis mask tests as well.
+  // Axes keyed at the same times share one search of the keys (hint 0); fully keyed bones (the
+  // usual case) skip the per-axis mask tests as well.
   const bool shared = curves.sharedKeyTimes;
   AnimationCurve::Cursor at;
   if (shared) {
     at = (curves.positionMask ? curves.position[FirstBit(curves.positionMask)]
                               : curves.rotation[FirstBit(curves.rotationMask)])
-             .Locate(t);
+             .Locate(t, hints[0]);
   }
-  auto sample = [&](const AnimationCurve& c) { return shared ? c.EvaluateAt(at) : c.Evaluate(t); };
+  // Hints 0-2 follow the position axes, 3-6 the rotation curves.
+  auto sample = [&](const AnimationCurve& c, int hint) { return shared ? c.EvaluateAt(at) : c.Evaluate(t, hints[hint]); };
   if (shared && curves.positionMask == 7) {
     position = glm::vec3(curves.position[0].EvaluateAt(at), curves.position[1].EvaluateAt(at),
                          curves.position[2].EvaluateAt(at));
   } else if (curves.positionMask) {
     position = bone.bindPosition;
     for (int i = 0; i < 3; ++i) {
-      if (curves.positionMask & (1u << i)) position[i] = sample(curves.position[i]);
+      if (curves.positionMask & (1u << i)) position[i] = sample(curves.position[i], i);
     }
   }
   if (curves.rotationMode == ClipRotation::Quaternion) {
     const glm::quat q = shared ? glm::quat(curves.rotation[3].EvaluateAt(at), curves.rotation[0].EvaluateAt(at),
                                            curves.rotation[1].EvaluateAt(at), curves.rotation[2].EvaluateAt(at))
-                               : glm::quat(curves.rotation[3].Evaluate(t), curves.rotation[0].Evaluate(t),
-                                           curves.rotation[1].Evaluate(t), curves.rotation[2].Evaluate(t));
+                               : glm::quat(curves.rotation[3].Evaluate(t, hints[6]), curves.rotation[0].Evaluate(t, hints[3]),
+                                           curves.rotation[1].Evaluate(t, hints[4]), curves.rotation[2].Evaluate(t, hints[5]));
     const float len2 = glm::dot(q, q);
     rotation = len2 > 1e-12f ? q * (1.0f / std::sqrt(len2)) : bone.bindRotation;
   } else if (curves.rotationMode == ClipRotation::Euler) {
@@ -539,7 +706,7 @@ void Animator::SampleBone(const BoneCurves& curves, float t, glm::vec3& position
     } else {
       euler = bone.bindEuler;
       for (int i = 0; i < 3; ++i) {
-        if (curves.rotationMask & (1u << i)) euler[i] = sample(curves.rotation[i]);
+        if (curves.rotationMask & (1u << i)) euler[i] = sample(curves.rotation[i], 3 + i);
       }
     }
     rotation = QuatFromEuler(euler);
@@ -551,16 +718,18 @@ void Animator::ApplyLayer(int layer) {
   const float w = layer == 0 ? 1.0f : L.weight;
   if (!(w > 0)) return;
   const AnimationClip* from = ClipOf(layer, L.current);
+  uint32_t* fromHints = from ? HintsOf(StateOf(layer, L.current).clip, 0) : nullptr;
   const float fromTime = SampleTime(L.current.time, StateOf(layer, L.current).length, StateOf(layer, L.current).loop);
   glm::vec3 p(0.0f);
   glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
 
   if (!L.inTransition) {
     if (!from) return;
-    for (const BoneCurves& curves : from->bones) {
+    for (std::size_t j = 0; j < from->bones.size(); ++j) {
+      const BoneCurves& curves = from->bones[j];
       const int b = curves.bone;
       if (!bones_[b].raw) continue;
-      SampleBone(curves, fromTime, p, r);
+      SampleBone(curves, fromTime, fromHints + j * kHintsPerBone, p, r);
       if (curves.positionMask) pose_[b] = Over(pose_[b], p, w);
       if (curves.rotationMask) poseRotation_[b] = Over(poseRotation_[b], r, w);
     }
@@ -577,21 +746,24 @@ void Animator::ApplyLayer(int layer) {
   }
   const float f = FadeFraction(L.fadeElapsed, L.fadeDuration);
   const AnimationClip* to = ClipOf(layer, L.next);
+  uint32_t* toHints = to ? HintsOf(StateOf(layer, L.next).clip, 0) : nullptr;
   const float toTime = SampleTime(L.next.time, StateOf(layer, L.next).length, StateOf(layer, L.next).loop);
   if (from) {
-    for (const BoneCurves& curves : from->bones) {
+    for (std::size_t j = 0; j < from->bones.size(); ++j) {
+      const BoneCurves& curves = from->bones[j];
       const int b = curves.bone;
       if (!bones_[b].raw) continue;
-      SampleBone(curves, fromTime, fromPose_[b], fromRotation_[b]);
+      SampleBone(curves, fromTime, fromHints + j * kHintsPerBone, fromPose_[b], fromRotation_[b]);
       if (curves.positionMask) fromPositionStamp_[b] = stamp_;
       if (curves.rotationMask) fromRotationStamp_[b] = stamp_;
     }
   }
   if (to) {
-    for (const BoneCurves& curves : to->bones) {
+    for (std::size_t j = 0; j < to->bones.size(); ++j) {
+      const BoneCurves& curves = to->bones[j];
       const int b = curves.bone;
       if (!bones_[b].raw) continue;
-      SampleBone(curves, toTime, p, r);
+      SampleBone(curves, toTime, toHints + j * kHintsPerBone, p, r);
       if (curves.positionMask) {
         const glm::vec3 a = fromPositionStamp_[b] == stamp_ ? fromPose_[b] : pose_[b];
         pose_[b] = Over(pose_[b], glm::mix(a, p, f), w);
@@ -668,18 +840,18 @@ void Animator::Evaluate(float deltaTime) {
 
   if (controller_) {
     if (!bound_) BindBones();
-    for (std::size_t b = 0; b < bones_.size(); ++b) {
-      pose_[b] = bones_[b].bindPosition;
-      poseRotation_[b] = bones_[b].bindRotation;
+    if (!culled()) {
+      for (std::size_t b = 0; b < bones_.size(); ++b) {
+        pose_[b] = bones_[b].bindPosition;
+        poseRotation_[b] = bones_[b].bindRotation;
+      }
+      for (int layer = 0; layer < int(layers_.size()); ++layer) ApplyLayer(layer);
+      WritePose();
     }
-    for (int layer = 0; layer < int(layers_.size()); ++layer) ApplyLayer(layer);
-    WritePose();
     if (applyRootMotion && rootDelta != glm::vec3(0.0f)) transform().Translate(rootDelta, Space::Self);
   }
   evaluating_ = false;
 }
-
-bool Animator::culled() const { return false; }
 
 // ---- lifecycle -----------------------------------------------------------------------------
 

@@ -15,6 +15,21 @@
 // does not key goes back to the pose it had when it was bound.
 //
 // A disabled Animator keeps its state and parameters and carries on where it stopped.
+//
+// With cullingMode CullUpdateTransforms an animator whose model nobody drew last frame (no
+// MeshRenderer on its object or below it was drawn) plays on exactly as ever — states, parameters,
+// transitions, cross-fades, events, root motion — but leaves the bones alone; the first frame one
+// of its renderers is drawn again the pose is sampled and written as usual. The renderers are
+// gathered under the object once, at the first such test after a bind, and gathered again when
+// one of them has been destroyed, when the World's number of MeshRenderers has changed since (a
+// model built or taken apart after the bind), or on Rebind. A renderer moved under the model from
+// elsewhere is found at the next Rebind.
+//
+// The frame costs little when nothing changes: each curve's search for the time starts at the key
+// segment found last frame; the transitions are checked in full only when a parameter or the state
+// changed since the last check (otherwise only the exit times of the transitions whose conditions
+// held are looked at again); the event receivers of the object are looked up once per change of
+// its component list.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +43,14 @@
 
 #include "engine/animator_controller.hpp"
 #include "engine/component.hpp"
+#include "engine/object.hpp"
 #include "engine/ref.hpp"
 
 namespace engine {
 
+class AnimationEventReceiver;
 class AnimatorSystem;
+class MeshRenderer;
 class Transform;
 
 // What a layer is playing, as GetCurrentAnimatorStateInfo reports it.
@@ -139,6 +157,13 @@ class Animator : public Component {
     float fadeElapsed = 0;   // seconds
     float fadeDuration = 0;  // seconds
     float weight = 1;
+    // The last full check of transitions found none for state `settledState` with the parameters
+    // at version `settledVersion`; `waiting` holds the transitions (in checking order) that only
+    // lacked their exit time then. Until the state or a parameter changes, they are all that can fire.
+    bool settled = false;
+    int settledState = -1;
+    uint32_t settledVersion = 0;
+    std::vector<int> waiting;
   };
   struct BoundBone {
     Ref<Transform> transform;
@@ -152,6 +177,15 @@ class Animator : public Component {
 
   void ResetRuntime();
   void BindBones();
+  // The search hints of `clip`'s curves (see AnimationCurve::Locate): one per bone whose axes
+  // share key times, seven (three positions, four rotations) per other bone.
+  uint32_t* HintsOf(int clip, std::size_t boneCurves);
+  // Gathers the MeshRenderers under this object again, for the culling test.
+  void GatherRenderers() const;
+  // Refreshes the event receivers of this object when its component list changed.
+  void RefreshReceivers();
+  bool ReceiversCurrent() const;
+  void ChangedParameter() { ++parameterVersion_; }
   int ResolveParameter(std::string_view name, AnimatorParameterType type, bool boolOrTrigger);
   // True the first time `name` is warned about under `kind` ('p' parameters, 's' states, 'l' layers).
   bool FirstWarning(char kind, std::string_view name);
@@ -169,7 +203,7 @@ class Animator : public Component {
   void CheckTransitions(int layer);
   void Begin(int layer, const AnimatorTransition& t);
   glm::vec3 RootMotionDelta(int layer, const StateRun& run) const;
-  void SampleBone(const BoneCurves& curves, float t, glm::vec3& position, glm::quat& rotation) const;
+  void SampleBone(const BoneCurves& curves, float t, uint32_t* hints, glm::vec3& position, glm::quat& rotation) const;
   void ApplyLayer(int layer);
   void WritePose();
 
@@ -185,6 +219,30 @@ class Animator : public Component {
   // Which bones the clips of a cross-fade keyed this frame: equal to stamp_ when they did.
   std::vector<uint32_t> fromPositionStamp_, fromRotationStamp_, toPositionStamp_, toRotationStamp_;
   uint32_t stamp_ = 0;
+  // Curve search hints, all clips of the controller in a row; clipHints_[c] is where clip c starts.
+  std::vector<uint32_t> hints_;
+  std::vector<uint32_t> clipHints_;
+  // Bumped whenever a parameter value changes (a setter, a consumed trigger, a reset).
+  uint32_t parameterVersion_ = 0;
+  // The MeshRenderers under this object, for the culling test, each with its place in the World's
+  // list of them and its id: while the list is as long as at the gather and still holds the same
+  // renderer at that place, that renderer lives (the list drops a renderer as it goes), so the
+  // test reads it without looking its id up in the World; the id tells a new renderer at a reused
+  // address from ours.
+  struct GatheredRenderer {
+    const MeshRenderer* renderer;
+    std::size_t index;
+    ObjectId id;
+  };
+  mutable std::vector<GatheredRenderer> renderers_;
+  mutable const std::vector<MeshRenderer*>* allRenderers_ = nullptr;
+  mutable std::size_t renderersSeen_ = 0;
+  mutable bool renderersGathered_ = false;
+  // The object's components (by id) when receivers_ was made, and the event receivers among them
+  // with their index in the component list.
+  std::vector<ObjectId> receiverSnapshot_;
+  std::vector<std::pair<std::size_t, AnimationEventReceiver*>> receivers_;
+  bool receiversGathered_ = false;
   std::vector<std::pair<char, std::string>> warned_;  // names already warned about, by kind
   uint32_t generation_ = 0;          // bumped by SetController, Rebind and Play
   bool bound_ = false;

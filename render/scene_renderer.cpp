@@ -470,7 +470,8 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
     opaqueBatches_.reserve(PrimitiveMeshes::kCount);
   }
 
-  for (const engine::MeshRenderer* r : renderers) {
+  for (engine::MeshRenderer* r : renderers) {
+    r->SetDrawn(false);  // until it passes the tests below (animators skip the poses of undrawn models)
     if (!r->visible() || r->color.w <= 0.0f) continue;
     glm::mat4 model = matrices_.Get(r->transform());
     auto type = std::size_t(r->primitive);
@@ -480,6 +481,7 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
                                       glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                       glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
     if (!SphereVisible(planes, centre, kBoundingRadius[type] * scale)) continue;
+    r->SetDrawn(true);
 
     auto index = std::uint64_t(staged_.size());
     staged_.push_back(Staged{model, r->color, r->primitive, r->surface});

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/testing/log_capture.hpp"
 #include "engine/testing/test_world.hpp"
@@ -97,6 +100,46 @@ TEST(AnimationCurve, BadJsonLogsOneLineNamingThePlaceAndGivesNothing) {
     log.Clear();
     EXPECT_FALSE(AnimationCurve::FromJson(json::parse(c.text), "jab.x").has_value());
     EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("[error] ") + c.line});
+  }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A search started from any hint lands where a search from scratch does, and leaves the hint on
+// that segment, for short curves (scanned), long ones (bisected), keys sharing a time and times
+// on, between and outside the keys.
+TEST(AnimationCurve, ASearchFromAHintFindsWhatAFreshSearchFinds) {
+  std::vector<glm::vec2> many;
+  for (int i = 0; i < 20; ++i) many.push_back({float(i) * 0.1f, float(i % 3)});
+  const AnimationCurve curves[] = {
+      AnimationCurve::Linear({{0, 0}, {1, 2}}),
+      AnimationCurve::Smooth({{0, 0}, {0.3f, 1}, {0.5f, 0.5f}, {0.8f, 0}}),
+      AnimationCurve({{0, 0, 0, 0}, {1, 1, 0, 0}, {1, 5, 0, 0}, {2, 3, 0, 0}, {2, 4, 0, 0}}),  // keys sharing times
+      AnimationCurve::Linear(many),
+  };
+  const float times[] = {-1.0f, 0.0f, 0.05f, 0.1f, 0.3f, 0.31f, 0.99f, 1.0f, 1.2f, 1.9f, 1.95f, 2.0f, 5.0f,
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (std::size_t c = 0; c < std::size(curves); ++c) {
+    for (uint32_t start : {0u, 1u, 3u, 9u, 18u, 1000u}) {
+      for (float t : times) {
+        SCOPED_TRACE(::testing::Message() << "curve " << c << " hint " << start << " t " << t);
+        uint32_t hint = start;
+        const AnimationCurve::Cursor fresh = curves[c].Locate(t);
+        const AnimationCurve::Cursor found = curves[c].Locate(t, hint);
+        EXPECT_EQ(found.segment, fresh.segment);
+        EXPECT_EQ(found.u, fresh.u);
+        if (fresh.segment >= 0) {
+          EXPECT_EQ(hint, uint32_t(fresh.segment));
+        }
+        uint32_t again = start;
+        const float value = curves[c].Evaluate(t, again);
+        EXPECT_EQ(value, curves[c].Evaluate(t));
+      }
+    }
   }
 }
 

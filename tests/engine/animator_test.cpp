@@ -260,6 +260,64 @@ TEST(Animator, AnEventHandlerMayReplayReplaceOrDestroyItsAnimator) {
   }
 }
 
+// Writes "<tag>:<event>" to a log kept outside the object, so it can be read after it is gone.
+class Tally : public Component, public AnimationEventReceiver {
+ public:
+  void OnAnimationEvent(const AnimationEvent& event) override { log->push_back(tag + ":" + event.functionName); }
+  std::vector<std::string>* log = nullptr;
+  std::string tag;
+};
+
+// On its first event, adds a tally to its object or destroys the one after it.
+class Rearranger : public Component, public AnimationEventReceiver {
+ public:
+  void OnAnimationEvent(const AnimationEvent&) override {
+    if (done) return;
+    done = true;
+    if (victim) {
+      world().DestroyImmediate(victim);
+    } else {
+      auto* added = gameObject().AddComponent<Tally>();
+      added->log = log;
+      added->tag = "added";
+    }
+  }
+  Tally* victim = nullptr;
+  std::vector<std::string>* log = nullptr;
+  bool done = false;
+};
+
+TEST(Animator, EventsReachTheReceiversAsTheComponentListStandsWhenAHandlerChangesIt) {
+  struct Case {
+    bool destroy;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      // Added by the first event's handler, after it in the list: it hears that event too.
+      {false, {"a:Start", "b:Start", "added:Start", "a:Mid", "b:Mid", "added:Mid"}},
+      // Destroyed by it before its turn: it hears nothing, the one after it everything.
+      {true, {"b:Start", "b:Mid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destroy ? "destroys the next receiver" : "adds a receiver");
+    testing::TestWorld world;
+    world.host().SetStep(0.1);
+    std::vector<std::string> log;
+    GameObject* go = world.Create("Bouncer");
+    auto* rearranger = go->AddComponent<Rearranger>();
+    rearranger->log = &log;
+    for (const char* tag : {"a", "b"}) {
+      auto* tally = go->AddComponent<Tally>();
+      tally->log = &log;
+      tally->tag = tag;
+      if (c.destroy && !rearranger->victim) rearranger->victim = tally;
+    }
+    go->AddComponent<Animator>()->SetController(AnimatorController::Load(json::parse(kEvents), "bounce.json"));
+    world.StepFrames(3);  // Start at 0, Mid at 0.25
+    EXPECT_EQ(log, c.heard);
+  }
+}
+
 TEST_F(AnimatorTest, ACrossFadeBlendsPositionsAndRotationsByTheElapsedFraction) {
   ASSERT_TRUE(Use(R"({
     "parameters": [{"name": "Swap", "type": "trigger"}],
