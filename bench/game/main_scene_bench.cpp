@@ -1,4 +1,4 @@
-// Main-scene benchmarks: building the main scene from content, and one headless frame of the
+// Main-scene benchmarks: building the main scene from content, reloading it, and one headless frame of the
 // scene with both fighters fighting (goals: at most 20 ms and 100 µs). Allocations are counted
 // with a replaced operator new and reported per frame.
 #include <benchmark/benchmark.h>
@@ -39,6 +39,21 @@ void BM_MainSceneBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainSceneBuild)->Unit(benchmark::kMillisecond);
+
+// What every level costs: the main scene loaded and played a frame, then loaded again — the old
+// scene torn down, the new one built, and its first frame.
+void BM_MainSceneReload(benchmark::State& state) {
+  TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  tw.StepFrames(2);
+  for (auto _ : state) {
+    tw.world().scenes().LoadScene(MainScene::kMainIndex);
+    tw.world().Step();
+  }
+  state.counters["objects"] = double(tw.world().gameObjects().size());
+}
+BENCHMARK(BM_MainSceneReload)->Unit(benchmark::kMillisecond);
 
 void BM_MainSceneFightingFrame(benchmark::State& state) {
   TestWorld tw;

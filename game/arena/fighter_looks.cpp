@@ -201,6 +201,6 @@ FighterLooks FighterLooks::Parse(const json& document, std::string_view file) {
 }
 
 FighterLooks FighterLooks::Load(std::string_view relativePath) {
-  std::optional<json> document = content::Load(relativePath);
+  std::shared_ptr<const json> document = content::Document(relativePath);
   return Parse(document ? *document : json(), relativePath);
 }
