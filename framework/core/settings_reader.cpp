@@ -90,7 +90,14 @@ std::optional<nlohmann::json> SettingsReader::ParseDocument(std::string_view tex
   return std::move(parsed.value);
 }
 
+namespace {
+thread_local std::uint64_t t_errorsReported = 0;
+}  // namespace
+
+std::uint64_t SettingsReader::ErrorsReported() { return t_errorsReported; }
+
 void SettingsReader::Error(std::string_view file, std::string_view field, std::string_view problem) {
+  ++t_errorsReported;
   engine::Log::Error("Content '" + std::string(file) + "': " + std::string(field) + ": " + std::string(problem));
 }
 

@@ -79,6 +79,9 @@ class SettingsReader {
   static std::optional<nlohmann::json> ParseDocument(std::string_view text, std::string_view name);
   // Reports a bad field: "Content '<file>': <field>: <problem>".
   static void Error(std::string_view file, std::string_view field, std::string_view problem);
+  // How many bad fields Error has reported on this thread so far; a cache keeps only what was
+  // read without one, so a broken file is reported at every load as before.
+  static std::uint64_t ErrorsReported();
 
   // The field `key` of `object` as T (a flag, a number, a text, a document or a list of those);
   // `fallback` when it is missing or null, and `fallback` with an error line naming the file and

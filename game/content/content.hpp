@@ -5,6 +5,7 @@
 // field — and the caller gets a safe value instead of a crash.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,7 +30,8 @@ std::shared_ptr<const nlohmann::json> Document(std::string_view relativePath);
 // What `make(document, relativePath)` builds from the document at `relativePath` (a
 // std::shared_ptr<const T>), built once per process and shared, like the document: the first
 // caller builds it, every later one answers the same object. Null, and nothing kept, when the
-// document cannot be read or `make` answers null. T must not change once built.
+// document cannot be read or `make` answers null; kept only when `make` reported no bad field
+// (Error), so a broken file is reported at every load. T must not change once built.
 template <class T, class Make>
 std::shared_ptr<const T> Shared(std::string_view relativePath, Make&& make);
 // Forgets every kept document and everything Shared built, so the next request reads the files
@@ -71,8 +73,9 @@ std::shared_ptr<const T> Shared(std::string_view relativePath, Make&& make) {
   if (auto kept = detail::FindShared(type, relativePath)) return std::static_pointer_cast<const T>(kept);
   std::shared_ptr<const nlohmann::json> document = Document(relativePath);
   if (!document) return nullptr;
+  const std::uint64_t errorsBefore = Pylon::SettingsReader::ErrorsReported();
   std::shared_ptr<const T> made = make(*document, relativePath);
-  if (!made) return nullptr;
+  if (!made || Pylon::SettingsReader::ErrorsReported() != errorsBefore) return made;
   // Two threads may build it at once; both answer the one kept first.
   return std::static_pointer_cast<const T>(detail::KeepShared(type, relativePath, std::move(made)));
 }

@@ -410,7 +410,8 @@ void WireLooks(const FighterLooks& looks, const MainSceneParts& parts) {
 }  // namespace
 
 void Build(engine::World& world) {
-  FighterLooks looks = FighterLooks::Load();
+  const std::shared_ptr<const FighterLooks> sharedLooks = FighterLooks::Shared();
+  const FighterLooks& looks = *sharedLooks;
   CameraSettings cameraSettings = CameraSettings::Load();
 
   // Effects the fighters take from the pool.
