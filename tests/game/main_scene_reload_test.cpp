@@ -1,6 +1,6 @@
 // The main scene builds only the arena its level shows: a root per environment, the shown one
 // built, the others empty until something shows them; a reload for the next level tears the old
-// scene down and builds the new level's arena.
+// scene down and builds the new level's arena. The store's showroom waits for the store to open.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "engine/transform.hpp"
 #include "game/arena/fighter_looks.hpp"
 #include "game/match/level_manager.hpp"
+#include "game/match/store_manager.hpp"
 #include "game/scenes/main_scene.hpp"
 
 namespace {
@@ -86,6 +87,20 @@ TEST(MainSceneArenas, AnEnvironmentShownLaterIsBuiltWhenItIsShown) {
   EXPECT_NE(other->transform().Find("Spectator0"), nullptr);
   tw.StepFrames(2);
   EXPECT_EQ(engine::Light::instances(tw.world()).size(), 2u);
+}
+
+TEST(MainSceneStore, TheShowroomIsBuiltWhenTheStoreFirstOpens) {
+  TestWorld tw;
+  LoadMainAtLevel(tw, 0);
+  StoreManager* store = StoreManager::Instance();
+  ASSERT_TRUE(store && store->storeStage);
+  engine::Transform& stage = store->storeStage->transform();
+  EXPECT_EQ(stage.Find("Floor"), nullptr);
+  store->OpenStorePanel();
+  ASSERT_TRUE(store->storeStage->activeInHierarchy());
+  EXPECT_NE(stage.Find("Floor"), nullptr);
+  const std::string lastPanel = "Panel" + std::to_string(store->characters.size() - 1);
+  EXPECT_NE(stage.Find(lastPanel), nullptr);
 }
 
 }  // namespace
