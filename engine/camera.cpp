@@ -7,13 +7,14 @@
 
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
+#include "engine/instance_list.hpp"
 #include "engine/world.hpp"
 
 namespace engine {
 
 namespace {
 struct Cameras {
-  std::vector<Camera*> items;
+  InstanceList<Camera> items;
 };
 
 // Keeps a degenerate setting (zero field of view, near plane at 0) from turning into inf / NaN.
@@ -22,20 +23,20 @@ constexpr float kMinNear = 1e-4f;         // world units
 constexpr float kMinW = 1e-6f;
 }  // namespace
 
-Camera::Camera() { world().Statics<Cameras>().items.push_back(this); }
+Camera::Camera() { world().Statics<Cameras>().items.Add(this, instanceIndex_); }
 
-Camera::~Camera() { std::erase(world().Statics<Cameras>().items, this); }
+Camera::~Camera() { world().Statics<Cameras>().items.Remove(instanceIndex_); }
 
 Camera* Camera::main() {
   World* world = World::Current();
   if (!world) return nullptr;
-  for (Camera* camera : world->Statics<Cameras>().items) {
+  for (Camera* camera : world->Statics<Cameras>().items.items()) {
     if (camera->isActiveAndEnabled() && camera->gameObject().CompareTag("MainCamera")) return camera;
   }
   return nullptr;
 }
 
-const std::vector<Camera*>& Camera::instances(World& world) { return world.Statics<Cameras>().items; }
+const std::vector<Camera*>& Camera::instances(World& world) { return world.Statics<Cameras>().items.items(); }
 
 Camera* Camera::Showing(World& world) {
   Camera* shown = nullptr;

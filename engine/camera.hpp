@@ -63,6 +63,7 @@ class Camera final : public Component {
   Ray ScreenPointToRay(glm::vec3 screenPoint) const;
 
  private:
+  int32_t instanceIndex_ = -1;  // place in the World's list of every Camera
   glm::vec2 screenSize() const;
 };
 

@@ -37,6 +37,9 @@ class Light final : public Component {
 
   // Every Light of `world`, enabled or not, in creation order (for the renderer).
   static const std::vector<Light*>& instances(World& world);
+
+ private:
+  int32_t instanceIndex_ = -1;  // place in the World's list of every Light
 };
 
 }  // namespace engine

@@ -1,24 +1,25 @@
 #include "engine/mesh_renderer.hpp"
 
 #include "engine/game_object.hpp"
+#include "engine/instance_list.hpp"
 #include "engine/world.hpp"
 
 namespace engine {
 
 namespace {
 struct MeshRenderers {
-  std::vector<MeshRenderer*> items;
+  InstanceList<MeshRenderer> items;
 };
 }  // namespace
 
-MeshRenderer::MeshRenderer() { world().Statics<MeshRenderers>().items.push_back(this); }
+MeshRenderer::MeshRenderer() { world().Statics<MeshRenderers>().items.Add(this, instanceIndex_); }
 
-MeshRenderer::~MeshRenderer() { std::erase(world().Statics<MeshRenderers>().items, this); }
+MeshRenderer::~MeshRenderer() { world().Statics<MeshRenderers>().items.Remove(instanceIndex_); }
 
 bool MeshRenderer::visible() const { return enabled() && gameObject().activeInHierarchy(); }
 
 const std::vector<MeshRenderer*>& MeshRenderer::instances(World& world) {
-  return world.Statics<MeshRenderers>().items;
+  return world.Statics<MeshRenderers>().items.items();
 }
 
 }  // namespace engine

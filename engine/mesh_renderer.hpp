@@ -38,6 +38,7 @@ class MeshRenderer final : public Component {
   static const std::vector<MeshRenderer*>& instances(World& world);
 
  private:
+  int32_t instanceIndex_ = -1;  // place in the World's list of every MeshRenderer
   bool drawn_ = false;
 };
 

@@ -3,22 +3,23 @@
 #include <algorithm>
 
 #include "engine/game_object.hpp"
+#include "engine/instance_list.hpp"
 #include "engine/world.hpp"
 
 namespace engine {
 
 namespace {
 struct ParticleSystems {
-  std::vector<ParticleSystem*> items;
+  InstanceList<ParticleSystem> items;
 };
 }  // namespace
 
-ParticleSystem::ParticleSystem() { world().Statics<ParticleSystems>().items.push_back(this); }
+ParticleSystem::ParticleSystem() { world().Statics<ParticleSystems>().items.Add(this, instanceIndex_); }
 
-ParticleSystem::~ParticleSystem() { std::erase(world().Statics<ParticleSystems>().items, this); }
+ParticleSystem::~ParticleSystem() { world().Statics<ParticleSystems>().items.Remove(instanceIndex_); }
 
 const std::vector<ParticleSystem*>& ParticleSystem::instances(World& world) {
-  return world.Statics<ParticleSystems>().items;
+  return world.Statics<ParticleSystems>().items.items();
 }
 
 void ParticleSystem::Play() {

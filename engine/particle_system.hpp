@@ -57,6 +57,7 @@ class ParticleSystem final : public Component {
   void Update() override;
 
  private:
+  int32_t instanceIndex_ = -1;  // place in the World's list of every ParticleSystem
   // Ends emission at time `at` (seconds since Play) and stops playing if no particle is left.
   void EndEmission(double at);
   // Stops playing once the last particle emitted has died (or none was emitted).

@@ -1,22 +1,23 @@
 #include "engine/text_mesh.hpp"
 
 #include "engine/game_object.hpp"
+#include "engine/instance_list.hpp"
 #include "engine/world.hpp"
 
 namespace engine {
 
 namespace {
 struct TextMeshes {
-  std::vector<TextMesh*> items;
+  InstanceList<TextMesh> items;
 };
 }  // namespace
 
-TextMesh::TextMesh() { world().Statics<TextMeshes>().items.push_back(this); }
+TextMesh::TextMesh() { world().Statics<TextMeshes>().items.Add(this, instanceIndex_); }
 
-TextMesh::~TextMesh() { std::erase(world().Statics<TextMeshes>().items, this); }
+TextMesh::~TextMesh() { world().Statics<TextMeshes>().items.Remove(instanceIndex_); }
 
 bool TextMesh::visible() const { return enabled() && gameObject().activeInHierarchy(); }
 
-const std::vector<TextMesh*>& TextMesh::instances(World& world) { return world.Statics<TextMeshes>().items; }
+const std::vector<TextMesh*>& TextMesh::instances(World& world) { return world.Statics<TextMeshes>().items.items(); }
 
 }  // namespace engine

@@ -33,6 +33,9 @@ class TextMesh final : public Component {
 
   // Every TextMesh of `world`, enabled or not, in creation order (for the renderer).
   static const std::vector<TextMesh*>& instances(World& world);
+
+ private:
+  int32_t instanceIndex_ = -1;  // place in the World's list of every TextMesh
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
-// Main-scene benchmarks: building the main scene from content, and one headless frame of the
-// scene with both fighters fighting (goals: at most 20 ms and 100 µs). Allocations are counted
-// with a replaced operator new and reported per frame.
+// Main-scene benchmarks: building the main scene from content (the first time in a process and
+// later), reloading it, and one headless frame of the scene with both fighters fighting (goals:
+// at most 20 ms and 100 µs). Allocations are counted with a replaced operator new and reported
+// per frame.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "bench/common/counted_new.hpp"
 #include "engine/scenes.hpp"
 #include "engine/testing/test_world.hpp"
+#include "game/content/content.hpp"
 #include "game/match/character_move.hpp"
 #include "game/match/combos.hpp"
 #include "game/match/game_manager.hpp"
@@ -39,6 +41,39 @@ void BM_MainSceneBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainSceneBuild)->Unit(benchmark::kMillisecond);
+
+// The first build of a process: no content parsed yet (later builds share what it parsed).
+void BM_MainSceneBuildFirstInProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      content::ClearCache();
+      TestWorld tw;
+      MainScene::Register(tw.world());
+      tw.world().scenes().LoadScene(MainScene::kMainIndex);
+      state.ResumeTiming();
+      tw.world().Step();
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MainSceneBuildFirstInProcess)->Unit(benchmark::kMillisecond);
+
+// What every level costs: the main scene loaded and played a frame, then loaded again — the old
+// scene torn down, the new one built, and its first frame.
+void BM_MainSceneReload(benchmark::State& state) {
+  TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  tw.StepFrames(2);
+  for (auto _ : state) {
+    tw.world().scenes().LoadScene(MainScene::kMainIndex);
+    tw.world().Step();
+  }
+  state.counters["objects"] = double(tw.world().gameObjects().size());
+}
+BENCHMARK(BM_MainSceneReload)->Unit(benchmark::kMillisecond);
 
 void BM_MainSceneFightingFrame(benchmark::State& state) {
   TestWorld tw;

@@ -1,6 +1,8 @@
 #include "framework/core/settings_reader.hpp"
 
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include "base/json_parse.hpp"
 #include "engine/file_system.hpp"
@@ -27,14 +29,52 @@ std::optional<std::string> SettingsReader::Read(std::string_view owner, std::str
   return text;
 }
 
+namespace {
+
+// The documents parsed so far, by full path. Worlds on several threads load scenes at once, so it
+// is locked; a file is parsed outside the lock, and when two threads parse one file at the same
+// time the first to finish is kept and both answer it.
+struct DocumentCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> byPath;
+};
+
+DocumentCache& Documents() {
+  static DocumentCache cache;
+  return cache;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> SettingsReader::LoadDocument(std::string_view relativePath) {
+  std::shared_ptr<const nlohmann::json> document = SharedDocument(relativePath);
+  if (!document) return std::nullopt;
+  return *document;
+}
+
+std::shared_ptr<const nlohmann::json> SettingsReader::SharedDocument(std::string_view relativePath) {
   const std::string path = ContentDirectory() + "/" + std::string(relativePath);
+  DocumentCache& cache = Documents();
+  {
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.byPath.find(path); it != cache.byPath.end()) return it->second;
+  }
   std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
   if (!text) {
     engine::Log::Error("Content '" + std::string(relativePath) + "' could not be read from " + path);
-    return std::nullopt;
+    return nullptr;
   }
-  return ParseDocument(*text, relativePath);
+  std::optional<nlohmann::json> parsed = ParseDocument(*text, relativePath);
+  if (!parsed) return nullptr;
+  auto document = std::make_shared<const nlohmann::json>(std::move(*parsed));
+  std::lock_guard lock(cache.mutex);
+  return cache.byPath.emplace(path, std::move(document)).first->second;
+}
+
+void SettingsReader::ClearDocumentCache() {
+  DocumentCache& cache = Documents();
+  std::lock_guard lock(cache.mutex);
+  cache.byPath.clear();
 }
 
 std::optional<nlohmann::json> SettingsReader::ParseDocument(std::string_view text, std::string_view name) {
@@ -50,7 +90,14 @@ std::optional<nlohmann::json> SettingsReader::ParseDocument(std::string_view tex
   return std::move(parsed.value);
 }
 
+namespace {
+thread_local std::uint64_t t_errorsReported = 0;
+}  // namespace
+
+std::uint64_t SettingsReader::ErrorsReported() { return t_errorsReported; }
+
 void SettingsReader::Error(std::string_view file, std::string_view field, std::string_view problem) {
+  ++t_errorsReported;
   engine::Log::Error("Content '" + std::string(file) + "': " + std::string(field) + ": " + std::string(problem));
 }
 

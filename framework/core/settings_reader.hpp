@@ -11,7 +11,9 @@
 //     value, which may be a key — while every other field of the file is still read.
 //
 // Nothing is thrown or caught on the way: a value's kind is looked at before it is taken, so a bad
-// field costs an error line and nothing else. Main loop or any thread; it keeps no state.
+// field costs an error line and nothing else. Main loop or any thread. Its one state is the
+// process-wide cache of parsed documents: content does not change while the game runs, and every
+// level's scene load asks for the same files, so each is read and parsed once per process.
 #pragma once
 
 #include <array>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <limits>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,12 +65,23 @@ class SettingsReader {
   static std::optional<std::string> Read(std::string_view owner, std::string_view relativePath,
                                          std::string_view what = "settings");
   // The document at `relativePath`, or nothing with an error line saying it could not be read or
-  // is not valid JSON.
+  // is not valid JSON. A copy of SharedDocument's.
   static std::optional<nlohmann::json> LoadDocument(std::string_view relativePath);
+  // The document at `relativePath`, read and parsed the first time any World on any thread asks
+  // for it and shared from then on (kept by its full path, so content read from another folder is
+  // another document). Null with the error line of LoadDocument when it cannot be read or parsed;
+  // a failure is not kept, so it is reported every time and a file that appears later is read.
+  static std::shared_ptr<const nlohmann::json> SharedDocument(std::string_view relativePath);
+  // Forgets every kept document, so the next request reads its file again (for tests and tools
+  // that change content on disk).
+  static void ClearDocumentCache();
   // `text` parsed as the document `name`, or nothing with an error line.
   static std::optional<nlohmann::json> ParseDocument(std::string_view text, std::string_view name);
   // Reports a bad field: "Content '<file>': <field>: <problem>".
   static void Error(std::string_view file, std::string_view field, std::string_view problem);
+  // How many bad fields Error has reported on this thread so far; a cache keeps only what was
+  // read without one, so a broken file is reported at every load as before.
+  static std::uint64_t ErrorsReported();
 
   // The field `key` of `object` as T (a flag, a number, a text, a document or a list of those);
   // `fallback` when it is missing or null, and `fallback` with an error line naming the file and

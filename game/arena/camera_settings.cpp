@@ -68,7 +68,7 @@ void ReadPositive(const nlohmann::json& section, const char* key, std::string_vi
 }  // namespace
 
 CameraSettings CameraSettings::Load(std::string_view file) {
-  std::optional<nlohmann::json> doc = content::Load(file);
+  std::shared_ptr<const nlohmann::json> doc = content::Document(file);
   if (!doc) return {};
   return Parse(*doc, file);
 }

@@ -200,7 +200,16 @@ FighterLooks FighterLooks::Parse(const json& document, std::string_view file) {
   return looks;
 }
 
+std::shared_ptr<const FighterLooks> FighterLooks::Shared(std::string_view relativePath) {
+  if (std::shared_ptr<const FighterLooks> looks = content::Shared<FighterLooks>(
+          relativePath, [](const json& document, std::string_view file) {
+            return std::make_shared<const FighterLooks>(Parse(document, file));
+          })) {
+    return looks;
+  }
+  return std::make_shared<const FighterLooks>(Parse(json(), relativePath));
+}
+
 FighterLooks FighterLooks::Load(std::string_view relativePath) {
-  std::optional<json> document = content::Load(relativePath);
-  return Parse(document ? *document : json(), relativePath);
+  return *Shared(relativePath);
 }

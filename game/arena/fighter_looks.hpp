@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,9 @@ class FighterLooks {
   // Reads `relativePath` under the content folder; a missing or broken file logs and yields one
   // neutral entry per list.
   static FighterLooks Load(std::string_view relativePath = "looks.json");
+  // The looks of `relativePath`, read once per process and shared (content::Shared); a file with a
+  // bad field is read again, and reported, at every call, as Load does.
+  static std::shared_ptr<const FighterLooks> Shared(std::string_view relativePath = "looks.json");
   // Reads an already parsed document; `file` names it in error lines.
   static FighterLooks Parse(const nlohmann::json& document, std::string_view file);
 

@@ -20,7 +20,8 @@ using engine::PrimitiveType;
 using glm::vec3;
 using glm::vec4;
 
-// Controllers already read in this World, by content path. Many models share one.
+// Controllers this World has asked for, by content path (null: it could not be read). Many models
+// share one.
 struct ControllerCache {
   std::map<std::string, std::shared_ptr<const engine::AnimatorController>, std::less<>> byPath;
 };
@@ -144,11 +145,12 @@ std::shared_ptr<const engine::AnimatorController> FighterModel::Controller(engin
                                                                            std::string_view relativePath) {
   auto& cache = world.Statics<ControllerCache>().byPath;
   if (auto it = cache.find(relativePath); it != cache.end()) return it->second;
-  std::shared_ptr<const engine::AnimatorController> controller;
-  if (std::optional<nlohmann::json> document = content::Load(relativePath)) {
-    controller = engine::AnimatorController::Load(*document, relativePath);
-  }
-  // A failure is remembered too, so a missing file is reported once, not once per model.
+  // Built once per process: a controller never changes once loaded, so every World shares it.
+  std::shared_ptr<const engine::AnimatorController> controller = content::Shared<engine::AnimatorController>(
+      relativePath, [](const nlohmann::json& document, std::string_view file) {
+        return engine::AnimatorController::Load(document, file);
+      });
+  // A failure is remembered too, so a missing file is reported once per World, not once per model.
   cache.emplace(std::string(relativePath), controller);
   return controller;
 }

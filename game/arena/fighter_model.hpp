@@ -86,7 +86,8 @@ class FighterModel {
                         std::shared_ptr<const engine::AnimatorController> controller);
 
   // The controller at `relativePath` under the content folder ("animation/fighter.json"), read
-  // once per World and shared by every model that asks; null (with an error line) when unreadable.
+  // once per process and shared by every model of every World that asks; null (with an error line,
+  // once per World) when unreadable.
   static std::shared_ptr<const engine::AnimatorController> Controller(engine::World& world,
                                                                       std::string_view relativePath);
 

@@ -1,7 +1,7 @@
 // FighterModelOnDemand: a fighter model that is built the first time it is needed. The arena keeps
-// a holder for every store fighter and the store a stand model for each, but a visit shows only a
-// few of them; building all of them up front would cost the scene's load more than the rest of the
-// ring together. So the builders make an empty "Model" placeholder, put this component in front of
+// a holder for every store fighter, the store a stand model for each and the new-move presentation
+// a fighter of its own, but a visit shows only a few of them; building all of them up front would
+// cost the scene's load more than the rest of the ring together. So the builders make an empty "Model" placeholder, put this component in front of
 // the holder's other components (on the holder, or on the placeholder itself), and the model's
 // bones, shapes and Animator are made when the object first wakes — when it is first shown.
 // Whoever needs the model earlier calls Build(), which is idempotent.

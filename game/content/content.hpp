@@ -5,10 +5,14 @@
 // field — and the caller gets a safe value instead of a crash.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 
 #include "framework/core/settings_reader.hpp"
@@ -17,8 +21,22 @@ namespace content {
 
 // The folder content is read from: $RINGSIDE_CONTENT when set, else the source tree's content/.
 std::string Directory();
-// The whole document at `relativePath` (e.g. "levels.json"), or nothing with an error line.
+// The whole document at `relativePath` (e.g. "levels.json"), or nothing with an error line. A
+// copy of Document's.
 std::optional<nlohmann::json> Load(std::string_view relativePath);
+// The document at `relativePath`, parsed once per process and shared by every World and thread
+// (see SettingsReader::SharedDocument); null with an error line when it cannot be read or parsed.
+std::shared_ptr<const nlohmann::json> Document(std::string_view relativePath);
+// What `make(document, relativePath)` builds from the document at `relativePath` (a
+// std::shared_ptr<const T>), built once per process and shared, like the document: the first
+// caller builds it, every later one answers the same object. Null, and nothing kept, when the
+// document cannot be read or `make` answers null; kept only when `make` reported no bad field
+// (Error), so a broken file is reported at every load. T must not change once built.
+template <class T, class Make>
+std::shared_ptr<const T> Shared(std::string_view relativePath, Make&& make);
+// Forgets every kept document and everything Shared built, so the next request reads the files
+// again (for tests and tools that change content on disk).
+void ClearCache();
 // Parses `text` as the document `name`, or nothing with an error line.
 std::optional<nlohmann::json> Parse(std::string_view text, std::string_view name);
 
@@ -40,6 +58,26 @@ template <class T>
 T Field(const nlohmann::json& object, std::string_view key, T fallback, std::string_view file,
         std::string_view where = {}) {
   return Pylon::SettingsReader::Field<T>(object, key, std::move(fallback), file, where);
+}
+
+namespace detail {
+// The process-wide store behind Shared, by type and full path.
+std::shared_ptr<const void> FindShared(std::type_index type, std::string_view relativePath);
+std::shared_ptr<const void> KeepShared(std::type_index type, std::string_view relativePath,
+                                       std::shared_ptr<const void> value);
+}  // namespace detail
+
+template <class T, class Make>
+std::shared_ptr<const T> Shared(std::string_view relativePath, Make&& make) {
+  const std::type_index type(typeid(T));
+  if (auto kept = detail::FindShared(type, relativePath)) return std::static_pointer_cast<const T>(kept);
+  std::shared_ptr<const nlohmann::json> document = Document(relativePath);
+  if (!document) return nullptr;
+  const std::uint64_t errorsBefore = Pylon::SettingsReader::ErrorsReported();
+  std::shared_ptr<const T> made = make(*document, relativePath);
+  if (!made || Pylon::SettingsReader::ErrorsReported() != errorsBefore) return made;
+  // Two threads may build it at once; both answer the one kept first.
+  return std::static_pointer_cast<const T>(detail::KeepShared(type, relativePath, std::move(made)));
 }
 
 }  // namespace content

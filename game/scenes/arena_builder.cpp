@@ -1,6 +1,7 @@
 #include "game/scenes/arena_builder.hpp"
 
 #include <string>
+#include <utility>
 
 #include "engine/animator.hpp"
 #include "engine/light.hpp"
@@ -8,6 +9,7 @@
 #include "engine/transform.hpp"
 #include "game/arena/audience_controller.hpp"
 #include "game/arena/fighter_model.hpp"
+#include "game/scenes/arena_on_demand.hpp"
 
 namespace {
 
@@ -32,8 +34,29 @@ engine::GameObject* ArenaBuilder::Prim(engine::World& world, engine::GameObject*
 engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnvironment& env, const FighterLooks& looks,
                                         int index, engine::Transform* audienceTarget,
                                         std::shared_ptr<const engine::AnimatorController> spectatorController) {
-  using engine::PrimitiveType;
   engine::GameObject* root = world.CreateGameObject("Environment" + std::to_string(index));
+  BuildInto(world, env, looks.spectators, *root, audienceTarget, std::move(spectatorController));
+  return root;
+}
+
+engine::GameObject* ArenaBuilder::BuildOnDemand(engine::World& world, const ArenaEnvironment& env,
+                                                const FighterLooks& looks, int index,
+                                                engine::Transform* audienceTarget) {
+  engine::GameObject* root = world.CreateGameObject("Environment" + std::to_string(index));
+  root->SetActive(false);  // before the component, so it wakes when the level shows the arena
+  auto* onDemand = root->AddComponent<ArenaOnDemand>();
+  onDemand->environment = env;
+  onDemand->spectators = looks.spectators;
+  onDemand->audienceTarget = audienceTarget;
+  return root;
+}
+
+void ArenaBuilder::BuildInto(engine::World& world, const ArenaEnvironment& env,
+                             const std::vector<FighterLook>& spectators, engine::GameObject& arena,
+                             engine::Transform* audienceTarget,
+                             std::shared_ptr<const engine::AnimatorController> spectatorController) {
+  using engine::PrimitiveType;
+  engine::GameObject* root = &arena;
   const float h = kRingHalfSize;
 
   // The platform: the canvas on top at y = 0, the apron around it.
@@ -82,11 +105,11 @@ engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnviron
   key->ambient = glm::vec3(env.ambient);
 
   // The crowd: two rows on the stands, shirts from the environment's colours.
-  if (!looks.spectators.empty()) {
+  if (!spectators.empty()) {
     int n = 0;
     for (int row = 0; row < 2; ++row) {
       for (int seat = 0; seat < 7; ++seat, ++n) {
-        FighterLook look = looks.spectators[std::size_t(n) % looks.spectators.size()];
+        FighterLook look = spectators[std::size_t(n) % spectators.size()];
         look.shirt = env.crowd[std::size_t(n) % env.crowd.size()];
         engine::GameObject* spectator = world.CreateGameObject("Spectator" + std::to_string(n), root);
         float x = -5.4f + 1.8f * float(seat) + (row % 2 ? 0.9f : 0.0f);
@@ -101,5 +124,4 @@ engine::GameObject* ArenaBuilder::Build(engine::World& world, const ArenaEnviron
       }
     }
   }
-  return root;
 }

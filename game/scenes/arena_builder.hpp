@@ -1,11 +1,12 @@
 // ArenaBuilder: builds the ring and its surroundings for one arena environment — the platform and
 // canvas, corner posts with pads, three ropes a side, the stands with their crowd, a backdrop and
-// the key light — all from primitives coloured by the environment. The main scene builds one per
-// environment and the level table shows one of them.
+// the key light — all from primitives coloured by the environment. The main scene makes a root per
+// environment with BuildOnDemand and the level table shows one of them; only a shown one is built.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -32,4 +33,12 @@ class ArenaBuilder {
   static engine::GameObject* Build(engine::World& world, const ArenaEnvironment& env, const FighterLooks& looks,
                                    int index, engine::Transform* audienceTarget,
                                    std::shared_ptr<const engine::AnimatorController> spectatorController);
+  // The environment's root "Environment<index>", inactive and empty: the ring, the stands and the
+  // crowd are built under it when it is first shown (ArenaOnDemand).
+  static engine::GameObject* BuildOnDemand(engine::World& world, const ArenaEnvironment& env,
+                                           const FighterLooks& looks, int index, engine::Transform* audienceTarget);
+  // Builds the arena of `env` under `root`, with spectators dressed from `spectators`.
+  static void BuildInto(engine::World& world, const ArenaEnvironment& env, const std::vector<FighterLook>& spectators,
+                        engine::GameObject& root, engine::Transform* audienceTarget,
+                        std::shared_ptr<const engine::AnimatorController> spectatorController);
 };

@@ -265,15 +265,14 @@ void BuildAudioPlayer(engine::World& world) {
   audioPlayer->AudioList = AudioPlayer::LoadAudioList();
 }
 
-// Arenas: one per environment; the level table shows one.
+// Arenas: a root per environment; the level table shows one, and only a shown one is built.
 void BuildArenas(engine::World& world, const FighterLooks& looks, MainSceneParts& parts) {
   // The ring's centre, which the crowd watches.
   parts.ringCentre = world.CreateGameObject("RingCentre");
   parts.ringCentre->transform().SetPosition({0, 1.2f, 0});
-  auto spectatorController = FighterModel::Controller(world, FighterModel::kSpectatorController);
   for (std::size_t i = 0; i < looks.environments.size(); ++i) {
-    engine::GameObject* env = ArenaBuilder::Build(world, looks.environments[i], looks, int(i),
-                                                  &parts.ringCentre->transform(), spectatorController);
+    engine::GameObject* env = ArenaBuilder::BuildOnDemand(world, looks.environments[i], looks, int(i),
+                                                          &parts.ringCentre->transform());
     parts.levelManager->envs.push_back(env);
   }
 }
@@ -411,7 +410,8 @@ void WireLooks(const FighterLooks& looks, const MainSceneParts& parts) {
 }  // namespace
 
 void Build(engine::World& world) {
-  FighterLooks looks = FighterLooks::Load();
+  const std::shared_ptr<const FighterLooks> sharedLooks = FighterLooks::Shared();
+  const FighterLooks& looks = *sharedLooks;
   CameraSettings cameraSettings = CameraSettings::Load();
 
   // Effects the fighters take from the pool.

@@ -8,7 +8,7 @@
 #include "engine/ref.hpp"
 #include "engine/world.hpp"
 #include "game/arena/fighter_looks.hpp"
-#include "game/arena/fighter_model.hpp"
+#include "game/arena/fighter_model_on_demand.hpp"
 #include "game/match/game_manager.hpp"
 #include "game/match/unit_animator.hpp"
 #include "game/scenes/ui_builder.hpp"
@@ -61,8 +61,12 @@ void Build(engine::World& world, const FighterLook& look, GameManager* gameManag
   engine::GameObject* fighter = world.CreateGameObject("Fighter", stage);
   fighter->transform().SetLocalEulerAngles({0, 200, 0});
   engine::GameObject* holder = world.CreateGameObject("Holder", fighter);
+  // Most loads never show the panel, so the model is built when it first is; in front of the
+  // UnitAnimator, so the model is there when that wakes.
+  auto* onDemand = holder->AddComponent<FighterModelOnDemand>();
+  onDemand->look = look;
+  onDemand->model = world.CreateGameObject("Model", holder);
   holder->AddComponent<UnitAnimator>();
-  FighterModel::Build(world, look, holder);
   engine::GameObject* floor = world.CreateGameObject("Floor", stage);
   floor->transform().SetLocalPosition({0, 0.01f, 0});
   floor->transform().SetLocalScale({2.6f, 1, 2.6f});

@@ -6,6 +6,7 @@
 #include "engine/animator.hpp"
 #include "engine/button.hpp"
 #include "engine/camera.hpp"
+#include "engine/component.hpp"
 #include "engine/mesh_renderer.hpp"
 #include "engine/ref.hpp"
 #include "engine/transform.hpp"
@@ -84,6 +85,15 @@ void BuildRoom(engine::World& world, engine::GameObject* stage, int count) {
   }
 }
 
+// Builds the showroom under its object (the stage) when the store first opens: most visits to the
+// main scene never open it, and every level reloads the scene.
+class StoreRoom final : public engine::Component {
+ public:
+  using Component::Component;
+  int count = 0;  // the fighters on show
+  void Awake() override { BuildRoom(world(), &gameObject(), count); }
+};
+
 // A round button with an icon: the arrows.
 engine::Button* RoundButton(engine::GameObject& parent, const char* name, const Layout& layout, const char* icon) {
   engine::Image* disc = ui::MakeImage(parent, name, layout, "circle", kArrowBack, true);
@@ -125,7 +135,8 @@ StoreManager* Build(engine::World& world, const FighterLooks& looks, GameManager
   // The stage, hidden until the store opens.
   engine::GameObject* stage = world.CreateGameObject("StoreStage");
   stage->transform().SetPosition({kStageOffset, 0, 0});
-  BuildRoom(world, stage, count);
+  stage->SetActive(false);  // StoreManager shows it when the store opens
+  stage->AddComponent<StoreRoom>()->count = count;
   engine::GameObject* stand = world.CreateGameObject("Stand", stage);
   Prim(world, stand, "Pedestal", engine::PrimitiveType::Cylinder, {0, kStandTop * 0.5f, 0},
        {1.5f, kStandTop * 0.5f, 1.5f}, {0.14f, 0.14f, 0.2f, 1}, engine::Surface::Metal);
