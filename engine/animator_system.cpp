@@ -34,11 +34,13 @@ void AnimatorSystem::Remove(Animator* animator) {
   animators_[std::size_t(animator->systemIndex_)] = nullptr;
   animator->systemIndex_ = -1;
   ++holes_;
-  if (!evaluating_) Compact();
+  // Closing the holes once they are half the list keeps a teardown of many animators linear.
+  if (!evaluating_ && holes_ * 2 > animators_.size()) Compact();
 }
 
 void AnimatorSystem::Evaluate(float deltaTime) {
   if (evaluating_) return;
+  if (holes_) Compact();
   evaluating_ = true;
   // Indexing, not iterators: an event handler may enable (append) or disable (null) animators.
   for (std::size_t i = 0, n = animators_.size(); i < n; ++i) {
