@@ -1,9 +1,10 @@
 // AudioPlayer: the sound player of the main scene. It plays named effects from its list — flat on
-// its own source (playSFX: results, the bell, buttons, upgrades) or placed in the ring on a
-// temporary object (playSFXAtPosition: hits, blocks, jumps, rate-limited per item) — and the crowd
-// music, which starts when the player is created if sound is on at that moment. Game code calls it
-// through Singleton<AudioPlayer>::Instance(); the scene builder fills AudioList from
-// LoadAudioList() and wires `musicSource`, and puts an AudioSource on the player's own object.
+// its own source (playSFX: results, the bell, buttons, upgrades) or placed in the ring on a voice
+// object of its own, reused once the sound is over (playSFXAtPosition: hits, blocks, jumps,
+// rate-limited per item) — and the crowd music, which starts when the player is created if sound
+// is on at that moment. Game code calls it through Singleton<AudioPlayer>::Instance(); the scene
+// builder fills AudioList from LoadAudioList() and wires `musicSource`, and puts an AudioSource on
+// the player's own object.
 #pragma once
 
 #include <glm/vec3.hpp>
