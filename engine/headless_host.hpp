@@ -29,7 +29,9 @@ class HeadlessHost : public Host {
   void SetScreen(ScreenInfo info) { screen_ = info; }
   void PollInput(World&) override {}
   void Draw(World&) override { ++framesDrawn_; }
-  void PlaySound(std::string_view clip, float volume) override { sounds_.push_back({std::string(clip), volume}); }
+  void PlaySound(std::string_view clip, float volume) override {
+    if (recordSounds_) sounds_.push_back({std::string(clip), volume});
+  }
   void ApplyScreenSettings(const ScreenSettings& settings) override { screenSettings_.push_back(settings); }
   std::string deviceModel() const override { return deviceModel_; }
   void SetDeviceModel(std::string model) { deviceModel_ = std::move(model); }
@@ -51,6 +53,9 @@ class HeadlessHost : public Host {
 
   const std::vector<std::string>& openedURLs() const { return urls_; }
   const std::vector<Sound>& sounds() const { return sounds_; }
+  // Whether sounds are recorded (on unless switched off): the record is the test's, not the
+  // game's, so a test that counts the game's heap allocations switches it off.
+  void SetRecordSounds(bool record) { recordSounds_ = record; }
   const std::vector<ScreenSettings>& screenSettings() const { return screenSettings_; }
   int framesDrawn() const { return framesDrawn_; }
   bool quitRequested() const { return quitRequested_; }
@@ -65,6 +70,7 @@ class HeadlessHost : public Host {
   std::string dataPath_ = ".";
   std::vector<std::string> urls_;
   std::vector<Sound> sounds_;
+  bool recordSounds_ = true;
   std::vector<ScreenSettings> screenSettings_;
   int framesDrawn_ = 0;
   bool quitRequested_ = false;

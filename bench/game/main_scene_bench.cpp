@@ -81,7 +81,11 @@ void BM_MainSceneFightingFrame(benchmark::State& state) {
   tw.world().scenes().LoadScene(MainScene::kMainIndex);
   tw.StepFrames(2);
   Sparring sparring;
-  for (int i = 0; i < 600; ++i) sparring.Frame(tw.world());  // warm: every move, effect and sound once
+  // Warm: every move, effect and sound, and the pools at the most the turns need at once.
+  for (int i = 0; i < 6000; ++i) sparring.Frame(tw.world());
+  // The headless host's record of the sounds played is for tests and grows with the run; the
+  // frame measured is the game's.
+  tw.host().SetRecordSounds(false);
   uint64_t before = BenchAllocations();
   for (auto _ : state) sparring.Frame(tw.world());
   state.counters["allocs_per_frame"] = double(BenchAllocations() - before) / double(state.iterations());

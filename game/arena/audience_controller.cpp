@@ -10,6 +10,8 @@ void AudienceController::Start() {
   float speed = 1.0f;
   engine::Animator* anim = animator.Get();
   if (anim) {
+    // Nobody needs a spectator's pose while nobody sees it.
+    anim->cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
     PickCheer();
     anim->speed = speed = engine::PresentationRandom::Get().Range(kMinSpeed, kMaxSpeed);
   }
@@ -36,9 +38,31 @@ void AudienceController::Start() {
 }
 
 void AudienceController::Update() {
-  if (engine::Transform* target = audienceTarget.Get()) transform().LookAt(target->position());
   engine::Animator* anim = animator.Get();
+  if (!anim || !anim->culled()) Face();
   if (anim && anim->GetCurrentClipName(0) != "Idle") PickCheer();
+}
+
+void AudienceController::Face() {
+  engine::Transform* target = audienceTarget.Get();
+  if (!target) return;
+  // The turn depends only on where the target and the spectator stand and on how the stand is
+  // turned; the crowd sits still, so most frames it would write the rotation it already has.
+  engine::Transform& self = transform();
+  const glm::vec3 at = target->position();
+  const glm::vec3 from = self.position();
+  const engine::Transform* stand = self.parent();
+  const glm::quat standRotation = stand ? stand->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (faced_ && at == facedAt_ && from == facedFrom_ && standRotation == facedStand_ &&
+      self.localRotation() == facedRotation_) {
+    return;
+  }
+  self.LookAt(at);
+  faced_ = true;
+  facedAt_ = at;
+  facedFrom_ = from;
+  facedStand_ = standRotation;
+  facedRotation_ = self.localRotation();
 }
 
 void AudienceController::PickCheer() {

@@ -3,6 +3,9 @@
 // ring and, whenever its cheer has carried it out of the "Idle" clip, picks the next cheer. The
 // scene builder makes one per spectator and wires its fields.
 //
+// A spectator nobody draws is not posed: its animator culls the pose (the cheers and their
+// timing go on), and while it is culled the spectator does not turn to the ring either.
+//
 // So that a row of spectators built from one model does not move as copies, each also starts its
 // clip at a point of its own and shows its look a little taller or shorter, broader or slimmer.
 // Those numbers come from a generator seeded by the spectator's own speed and id, so they add no
@@ -32,10 +35,18 @@ class AudienceController : public engine::Component {
 
   // Picks a cheer, a playback speed and a look.
   void Start() override;
-  // Faces the target; picks the next cheer while out of "Idle".
+  // Faces the target unless the animator is culled; picks the next cheer while out of "Idle".
   void Update() override;
 
  private:
   // Sets "Number" to a new random cheer.
   void PickCheer();
+  // Turns to the target, unless nothing the turn depends on moved since the last one.
+  void Face();
+
+  bool faced_ = false;  // the fields below hold the last turn
+  glm::vec3 facedAt_{0.0f};
+  glm::vec3 facedFrom_{0.0f};
+  glm::quat facedStand_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::quat facedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

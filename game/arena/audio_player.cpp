@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/game_object.hpp"
-#include "engine/objects.hpp"
 #include "engine/prefs.hpp"
 #include "engine/random.hpp"
 #include "engine/time.hpp"
@@ -15,11 +14,12 @@
 
 namespace {
 
-// Removes a finished positional sound. Not owned by any component: the sound's parent may be
-// switched off before the clip ends, and the object must go all the same.
-engine::Routine DestroyAfter(engine::Ref<engine::GameObject> object, float seconds) {
+// Puts a finished positional sound away for the next play of its item. Not owned by any
+// component: the sound's parent may be switched off before the clip ends, and the object must be
+// put away all the same.
+engine::Routine PutAwayAfter(engine::Ref<engine::GameObject> object, float seconds) {
   co_await engine::WaitSeconds{seconds};
-  if (engine::GameObject* go = object.Get()) engine::Objects::Destroy(go);
+  if (engine::GameObject* go = object.Get()) go->SetActive(false);
 }
 
 std::optional<engine::Waveform> ParseWaveform(std::string_view text) {
@@ -157,22 +157,38 @@ void AudioPlayer::playSFXAtPosition(std::string_view name, glm::vec3 worldPositi
     item.lastTimePlayed = now;
     item.playedAtPosition = true;
 
-    engine::GameObject* go = engine::GameObject::Create(item.name, parent ? &parent->gameObject() : nullptr);
+    // A voice of this item put away under the same parent plays it again; a new one is made
+    // only when all are busy, so a fight soon stops making and destroying objects for its sounds.
+    engine::AudioSource* voice = nullptr;
+    for (Voice& v : _voices) {
+      engine::AudioSource* source = v.source.Get();
+      if (source && !source->gameObject().activeSelf() && v.item == item.name && v.parent == parent) {
+        voice = source;
+        break;
+      }
+    }
+    engine::GameObject* go = nullptr;
+    if (voice) {
+      go = &voice->gameObject();
+      go->SetActive(true);
+    } else {
+      go = engine::GameObject::Create(item.name, parent ? &parent->gameObject() : nullptr);
+      voice = go->AddComponent<engine::AudioSource>();
+      voice->playOnAwake = false;
+      // Voices whose parent went drop out here, so the list stays as long as the voices alive.
+      std::erase_if(_voices, [](const Voice& v) { return !v.source; });
+      _voices.push_back(Voice{voice, item.name, parent});
+    }
     go->transform().SetPosition(worldPosition);
-    auto* voice = go->AddComponent<engine::AudioSource>();
-    voice->playOnAwake = false;
     voice->clip = clip;
     voice->spatialBlend = 1.0f;
     voice->minDistance = kPositionalMinDistance;
     voice->volume = item.volume * sfxVolume;
     if (engine::AudioSource* sfx = source.Get()) voice->outputAudioMixerGroup = sfx->outputAudioMixerGroup;
     voice->loop = item.loop;
+    voice->mute = false;
     voice->Play();
-    // Dead voices drop out here rather than in SoundSettingChange, so the list stays as long as
-    // the sounds alive at once.
-    std::erase_if(_voices, [](const engine::Ref<engine::AudioSource>& v) { return !v; });
-    _voices.emplace_back(voice);
-    if (!item.loop) engine::World::Require().StartRoutine(DestroyAfter(go, clip->length()));
+    if (!item.loop) engine::World::Require().StartRoutine(PutAwayAfter(go, clip->length()));
   }
 }
 
@@ -180,8 +196,8 @@ void AudioPlayer::SoundSettingChange() {
   const bool on = SoundOn();
   if (engine::AudioSource* music = musicSource.Get()) music->volume = on ? kMusicOnVolume : 0.0f;
   if (engine::AudioSource* sfx = source.Get()) sfx->mute = !on;
-  for (const engine::Ref<engine::AudioSource>& voice : _voices) {
-    if (engine::AudioSource* v = voice.Get()) v->mute = !on;
+  for (const Voice& voice : _voices) {
+    if (engine::AudioSource* v = voice.source.Get()) v->mute = !on;
   }
 }
 

@@ -1,13 +1,15 @@
 // AudioPlayer: the sound player of the main scene. It plays named effects from its list — flat on
-// its own source (playSFX: results, the bell, buttons, upgrades) or placed in the ring on a
-// temporary object (playSFXAtPosition: hits, blocks, jumps, rate-limited per item) — and the crowd
-// music, which starts when the player is created if sound is on at that moment. Game code calls it
-// through Singleton<AudioPlayer>::Instance(); the scene builder fills AudioList from
-// LoadAudioList() and wires `musicSource`, and puts an AudioSource on the player's own object.
+// its own source (playSFX: results, the bell, buttons, upgrades) or placed in the ring on a voice
+// object of its own, reused once the sound is over (playSFXAtPosition: hits, blocks, jumps,
+// rate-limited per item) — and the crowd music, which starts when the player is created if sound
+// is on at that moment. Game code calls it through Singleton<AudioPlayer>::Instance(); the scene
+// builder fills AudioList from LoadAudioList() and wires `musicSource`, and puts an AudioSource on
+// the player's own object.
 #pragma once
 
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,9 +44,11 @@ class AudioPlayer : public Singleton<AudioPlayer> {
   void playSFX(std::string_view name);
   // Plays `name` at `worldPosition` under the root of the sound player's hierarchy.
   void playSFXAtPosition(std::string_view name, glm::vec3 worldPosition);
-  // Plays `name` at `worldPosition` (world units) on a temporary object under `parent` (null: the
+  // Plays `name` at `worldPosition` (world units) on a voice object under `parent` (null: the
   // scene root), fully 3D. An item played less than its minTimeBetweenCall game seconds ago ends
-  // the whole call. A non-looping sound's object goes after its clip's length in game seconds.
+  // the whole call. A non-looping sound's object is switched off after its clip's length in game
+  // seconds and plays the item's next sound under the same parent; a new one is made only while
+  // all of the item's voices are busy.
   void playSFXAtPosition(std::string_view name, glm::vec3 worldPosition, engine::Transform* parent);
   // Follows the sound switch: music volume 0.1 when on, 0 when off; the effects under way (the
   // flat source and the positional sounds still alive) fall silent or are heard again at once.
@@ -74,6 +78,12 @@ class AudioPlayer : public Singleton<AudioPlayer> {
   // One of the item's clips at even odds; null for an item without clips.
   static std::shared_ptr<engine::AudioClip> PickClip(const AudioItem& item);
 
-  std::vector<engine::Ref<engine::AudioSource>> _voices;  // positional sounds made so far
+  // A positional sound's object, busy while active.
+  struct Voice {
+    engine::Ref<engine::AudioSource> source;
+    std::string item;                  // the item it plays, also the object's name
+    const engine::Transform* parent;   // what it was made under, compared only
+  };
+  std::vector<Voice> _voices;  // positional sounds made so far
   engine::ScopedConnection _soundChange;
 };

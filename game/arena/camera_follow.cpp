@@ -31,27 +31,6 @@ glm::quat Nlerp(glm::quat a, glm::quat b, float t) {
   return glm::normalize(a * (1.0f - t) + b * t);
 }
 
-// Where a fighter is for the framing: its root, or, when it lies on the canvas, the middle of its
-// body from the root to the head, which lies a metre behind the root; a standing fighter's head is
-// over its root, so standing it is the root all the same. Looked up through the holder of the
-// look on show; a fighter without a model is its root.
-const engine::Transform* HeadOf(const engine::Transform& fighter) {
-  for (const engine::Transform* holder : fighter.children()) {
-    if (!holder->gameObject().activeSelf()) continue;
-    engine::Transform* model = holder->Find("Model");
-    if (engine::Transform* head = model ? FighterModel::BoneOf(*model, FighterModel::Head) : nullptr) return head;
-  }
-  return nullptr;
-}
-
-glm::vec3 Footprint(const engine::Transform& fighter) {
-  const glm::vec3 root = fighter.position();
-  const engine::Transform* head = HeadOf(fighter);
-  if (!head) return root;
-  const glm::vec3 h = head->position();
-  return {0.5f * (root.x + h.x), root.y, 0.5f * (root.z + h.z)};
-}
-
 // Rates (per game second) at which the zoom widens and narrows: out fast enough to keep a flying
 // fighter in the picture, in slowly enough not to pump.
 constexpr float kZoomOutRate = 6.0f;
@@ -61,16 +40,54 @@ constexpr float kBodyHalfWidth = 0.35f;
 
 }  // namespace
 
+// The head of the look on show: the first active holder under the fighter whose "Model" has a
+// head. The bone found last is kept, so a frame only walks the holders' active flags.
+const engine::Transform* CameraFollow::HeadOf(const engine::Transform& fighter, int slot) {
+  HeadCache& cache = heads_[std::size_t(slot)];
+  for (const engine::Transform* holder : fighter.children()) {
+    if (!holder->gameObject().activeSelf()) continue;
+    if (holder == cache.holder.Get()) {
+      if (engine::Transform* head = cache.head.Get()) return head;
+    }
+    engine::Transform* model = holder->Find("Model");
+    if (engine::Transform* head = model ? FighterModel::BoneOf(*model, FighterModel::Head) : nullptr) {
+      cache.holder = holder;
+      cache.head = head;
+      return head;
+    }
+  }
+  return nullptr;
+}
+
+// Where a fighter is for the framing: its root, or, when it lies on the canvas, the middle of its
+// body from the root to the head, which lies a metre behind the root; a standing fighter's head is
+// over its root, so standing it is the root all the same. A fighter without a model is its root.
+glm::vec3 CameraFollow::Footprint(const engine::Transform& fighter, int slot) {
+  const glm::vec3 root = fighter.position();
+  const engine::Transform* head = HeadOf(fighter, slot);
+  if (!head) return root;
+  const glm::vec3 h = head->position();
+  return {0.5f * (root.x + h.x), root.y, 0.5f * (root.z + h.z)};
+}
+
+engine::Camera* CameraFollow::ViewCamera() {
+  engine::Camera* camera = camera_.Get();
+  if (camera && camera->gameObject().activeInHierarchy() && camera->transform().IsChildOf(&transform())) return camera;
+  camera = gameObject().GetComponentInChildren<engine::Camera>();
+  camera_ = camera;
+  return camera;
+}
+
 void CameraFollow::Start() {
   isSuccessMove = false;
-  if (engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>()) {
+  if (engine::Camera* camera = ViewCamera()) {
     cameraRest_ = camera->transform().localPosition();
     cameraRestEuler_ = camera->transform().localEulerAngles();
   }
 }
 
 void CameraFollow::Dolly() {
-  engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>();
+  engine::Camera* camera = ViewCamera();
   if (!camera || &camera->gameObject() == &gameObject()) return;
   glm::vec3 at = cameraRest_ + (swingCameraPosition - cameraRest_) * dollyBlend_;
   // The rig centres on the player after the swing; the camera slides sideways to halfway towards
@@ -78,8 +95,8 @@ void CameraFollow::Dolly() {
   const engine::Transform* p = player.Get();
   const engine::Transform* e = enemy.Get();
   if (p && e) {
-    const float across = transform().InverseTransformPoint(Footprint(*e)).x -
-                         transform().InverseTransformPoint(Footprint(*p)).x;
+    const float across = transform().InverseTransformPoint(Footprint(*e, kEnemy)).x -
+                         transform().InverseTransformPoint(Footprint(*p, kPlayer)).x;
     at.x += 0.5f * across * dollyBlend_;
   }
   glm::vec3 euler = cameraRestEuler_;
@@ -103,10 +120,10 @@ void CameraFollow::LateUpdate() {
   glm::vec3 target;
   if (isSuccessMove) {
     if (!p) return;
-    target = Footprint(*p);
+    target = Footprint(*p, kPlayer);
   } else {
     if (!p || !e) return;
-    target = (Footprint(*p) + Footprint(*e)) * 0.5f;
+    target = (Footprint(*p, kPlayer) + Footprint(*e, kEnemy)) * 0.5f;
   }
   float k = std::clamp(damp * engine::Time::deltaTime(), 0.0f, 1.0f);
   glm::vec3 pos = transform().position();
@@ -116,16 +133,16 @@ void CameraFollow::LateUpdate() {
 }
 
 void CameraFollow::Frame() {
-  engine::Camera* camera = gameObject().GetComponentInChildren<engine::Camera>();
+  engine::Camera* camera = ViewCamera();
   if (!camera) return;
   const engine::Transform& view = camera->transform();
   const float aspect = camera->aspect() > 0 ? camera->aspect() : 1.0f;
   // The widest tangent of the horizontal half angle any fighter's root or head needs.
   float need = 0.0f;
-  for (const engine::Ref<engine::Transform>* fighter : {&player, &enemy}) {
-    const engine::Transform* f = fighter->Get();
+  for (const int slot : {kPlayer, kEnemy}) {
+    const engine::Transform* f = (slot == kPlayer ? player : enemy).Get();
     if (!f) continue;
-    const engine::Transform* head = HeadOf(*f);
+    const engine::Transform* head = HeadOf(*f, slot);
     for (const glm::vec3 point : {f->position(), head ? head->position() : f->position()}) {
       const glm::vec3 q = view.InverseTransformPoint(point);
       if (q.z < 0.5f) continue;

@@ -7,9 +7,11 @@
 // Singleton<CameraFollow>::Instance(); the scene builder wires the fields.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "engine/animation_curve.hpp"
+#include "engine/camera.hpp"
 #include "engine/particle_system.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
@@ -60,6 +62,20 @@ class CameraFollow : public Singleton<CameraFollow> {
   void SuccessCameraMovement(bool isBot, std::function<void()> action);
 
  private:
+  static constexpr int kPlayer = 0;  // slots of the fighters' head caches
+  static constexpr int kEnemy = 1;
+  // The last head bone found under a fighter, and the holder it was found under.
+  struct HeadCache {
+    engine::Ref<const engine::Transform> holder;
+    engine::Ref<engine::Transform> head;
+  };
+
+  // The head bone of the look on show under `fighter`, or null; `slot` keeps it between frames.
+  const engine::Transform* HeadOf(const engine::Transform& fighter, int slot);
+  // The fighter's place for following and framing: its root, or the middle of a lying body.
+  glm::vec3 Footprint(const engine::Transform& fighter, int slot);
+  // The camera under the rig, looked up again only when the one found last is gone or switched off.
+  engine::Camera* ViewCamera();
   // Eases the camera's field of view towards the one that frames both fighters.
   void Frame();
   // Puts the camera between its fight place and its swing place, as far as the swing has come.
@@ -67,6 +83,8 @@ class CameraFollow : public Singleton<CameraFollow> {
   glm::vec3 cameraRest_{0.0f};       // the camera's local position at the first frame
   glm::vec3 cameraRestEuler_{0.0f};  // and its local angles
   float dollyBlend_ = 0.0f;          // 0: at its fight place, 1: at its swing place
+  std::array<HeadCache, 2> heads_;
+  engine::Ref<engine::Camera> camera_;
   engine::Routine TurnRoutine(std::function<void()> action);
   engine::Routine SuccessRoutine(bool isBot, std::function<void()> action);
 };

@@ -6,12 +6,15 @@
 #include "game/debug/zorv_debugger.hpp"
 
 void RefreeMovement::Start() {
+  // His walk only shows; the match never reads his bones.
+  if (engine::Animator* anim = animator.Get()) anim->cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
   if (engine::GameObject* model = mesh.Get()) model->SetActive(ZorvDebugger::Value<int>("Rotate Camera") != 1);
 }
 
 void RefreeMovement::Update() {
   engine::Transform& self = transform();
-  self.SetEulerAngles({0.0f, kYaw, 0.0f});
+  static const glm::quat kFacing = engine::Transform::FromEuler({0.0f, kYaw, 0.0f});
+  self.SetRotation(kFacing);
 
   engine::Transform* player = playerShadow.Get();
   engine::Transform* bot = botShadow.Get();

@@ -31,7 +31,8 @@ class RefreeMovement : public engine::Component {
   static constexpr float kYaw = -140.0f;        // degrees the referee always faces
   static constexpr float kStepSeconds = 1.25f;  // game seconds to walk one world unit
 
-  // Shows the model unless the camera turns around the ring.
+  // Shows the model unless the camera turns around the ring; his animator skips the pose while
+  // nobody draws him.
   void Start() override;
   // Faces the ring and steps towards the desired spot, or stands inside the dead zone.
   void Update() override;

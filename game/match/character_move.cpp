@@ -94,9 +94,9 @@ void CharacterMove::Start() {
   isDead = false;
 }
 
-void CharacterMove::Combo(int count, std::vector<Hit> actions) {
+void CharacterMove::Combo(int count, const std::vector<Hit>& actions) {
   index = 0;
-  punches = std::move(actions);
+  if (&actions != &punches) punches.assign(actions.begin(), actions.end());
   attackNum = -1;
   maxPunchCount = count == 0 ? int(punches.size()) : count;
   onComboStarted.Invoke(std::min(maxPunchCount, int(punches.size())));
@@ -460,15 +460,6 @@ void CharacterMove::MissAttack(std::function<void()> comboDone) {
   if (comboDone) comboDone();
 }
 
-void CharacterMove::Later(float seconds, std::function<void()> action) {
-  if (!action) return;
-  // Hosted by the match rather than by this fighter, so a delay outlives a fighter that is only
-  // deactivated, and ends with the scene.
-  engine::Ref<CharacterMove> self(this);
-  MatchContext::Current().WaitRun(seconds, [self, action = std::move(action)] {
-    if (self) action();
-  });
-}
 
 void CharacterMove::ReadyAfter(float seconds) {
   Later(seconds, [this] {

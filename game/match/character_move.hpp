@@ -17,12 +17,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.hpp"
 #include "engine/event.hpp"
 #include "engine/ref.hpp"
 #include "engine/routine.hpp"
+#include "game/core/match_context.hpp"
 #include "game/match/damage_object.hpp"
 #include "game/match/hit.hpp"
 
@@ -97,8 +99,9 @@ class CharacterMove : public engine::Component {
 
   void Start() override;
 
-  // Loads a sequence: `count` entries of `actions` may be used (0: all of them).
-  void Combo(int count, std::vector<Hit> actions);
+  // Loads a sequence: `count` entries of `actions` may be used (0: all of them). Copied into the
+  // fighter's own list, which keeps its room between turns.
+  void Combo(int count, const std::vector<Hit>& actions);
   // Plays the next entry of the sequence. After each move exactly one continuation is called:
   // `attackDone` when more entries remain, `comboDone` after the last. `loop` counts the walks
   // made for this entry (0 from the duel). Does nothing outside an attack or when dead.
@@ -136,8 +139,21 @@ class CharacterMove : public engine::Component {
   // The next move of `chain`, advancing attackNum; null for an empty chain.
   const DamageObject* AdvanceChain(const std::vector<DamageObject>& chain);
   bool SequenceDone() const;
-  // Calls `action` after `seconds` of game time, unless this fighter is gone by then.
-  void Later(float seconds, std::function<void()> action);
+  // Calls `action` after `seconds` of game time, unless this fighter is gone by then. The action
+  // rides in the delay's own routine frame, so a warm delay allocates nothing however much the
+  // action carries.
+  template <class F>
+  void Later(float seconds, F action) {
+    if constexpr (std::is_constructible_v<bool, const F&>) {
+      if (!action) return;
+    }
+    // Hosted by the match rather than by this fighter, so a delay outlives a fighter that is only
+    // deactivated, and ends with the scene.
+    engine::Ref<CharacterMove> self(this);
+    MatchContext::Current().WaitRun(seconds, [self, action = std::move(action)]() mutable {
+      if (self) action();
+    });
+  }
   // Ready again after `seconds`, unless dead by then.
   void ReadyAfter(float seconds);
   // The opponent's victory dance, handed to Die.

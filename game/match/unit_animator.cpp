@@ -209,17 +209,17 @@ engine::Routine UnitAnimator::JumpRoutine(std::function<void()> done) {
   if (done) done();
 }
 
-void UnitAnimator::KnockDown(float force, bool up, std::function<void()> done) {
+float UnitAnimator::KnockDownForce(float force) {
   if (!(force > 0.0f)) {
     // A force of 0 or less never lifts the fighter above the floor, so the rise would never end
     // and the fighter would never get up; fly back as with a unit force instead.
     engine::Log::Error("UnitAnimator: knock-down force " + std::to_string(force) + " is not above 0; using 1", this);
     force = 1.0f;
   }
-  StartRoutine(KnockDownRoutine(force, up, std::move(done)));
+  return force;
 }
 
-engine::Routine UnitAnimator::KnockDownRoutine(float force, bool up, std::function<void()> done) {
+engine::Routine UnitAnimator::KnockDownRoutine(float force, bool up) {
   engine::Animator* a = Anim();
   SetTrigger("KnockDown_Up");
   if (a) {
@@ -254,7 +254,6 @@ engine::Routine UnitAnimator::KnockDownRoutine(float force, bool up, std::functi
   }
   PlayAt("Drop", ModelPosition());
   if (up) SetTrigger("StandUp");
-  if (done) done();
 }
 
 void UnitAnimator::MoveToPosition(glm::vec3 position, bool standUp, std::function<void()> done) {
@@ -286,25 +285,19 @@ engine::Routine UnitAnimator::MoveToPositionRoutine(glm::vec3 position, bool sta
   if (done) done();
 }
 
-void UnitAnimator::MoveToOther(engine::Transform& other, std::function<void()> done) {
-  StartRoutine(MoveToOtherRoutine(engine::Ref<engine::Transform>(&other), std::move(done)));
+void UnitAnimator::SetWalking(bool walking) {
+  if (engine::Animator* a = Anim()) a->SetFloat("MoveSpeed", walking ? 1.0f : 0.0f);
 }
 
-engine::Routine UnitAnimator::MoveToOtherRoutine(engine::Ref<engine::Transform> other, std::function<void()> done) {
-  if (engine::Animator* a = Anim()) a->SetFloat("MoveSpeed", 1.0f);
-  // An opponent gone from the scene leaves nothing to walk to: stop where we stand.
-  while (engine::Transform* target = other.Get()) {
-    const float d = glm::distance(Root().position(), target->position());
-    const float gap = d - kApproachDistance;
-    if (std::fabs(gap) <= kApproachTolerance) break;
-    // Forward when too far, backing off when too close; never past the distance we aim for.
-    const float step = std::min(kWalkSpeed * engine::Time::deltaTime(), std::fabs(gap));
-    const glm::vec3 toward = Towards(Root().position(), target->position(), lookAtDir);
-    Root().SetPosition(Root().position() + toward * (gap > 0.0f ? step : -step));
-    co_await engine::NextFrame{};
-  }
-  if (engine::Animator* a = Anim()) a->SetFloat("MoveSpeed", 0.0f);
-  if (done) done();
+bool UnitAnimator::StepTowards(const engine::Transform& target) {
+  const float d = glm::distance(Root().position(), target.position());
+  const float gap = d - kApproachDistance;
+  if (std::fabs(gap) <= kApproachTolerance) return true;
+  // Forward when too far, backing off when too close; never past the distance we aim for.
+  const float step = std::min(kWalkSpeed * engine::Time::deltaTime(), std::fabs(gap));
+  const glm::vec3 toward = Towards(Root().position(), target.position(), lookAtDir);
+  Root().SetPosition(Root().position() + toward * (gap > 0.0f ? step : -step));
+  return false;
 }
 
 // --- Clip events -------------------------------------------------------------------------------

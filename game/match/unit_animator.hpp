@@ -16,6 +16,7 @@
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/animation_event.hpp"
 #include "engine/animator.hpp"
@@ -56,7 +57,10 @@ class UnitAnimator : public engine::Component, public engine::AnimationEventRece
   void Jump(bool kick, std::function<void()> done);
   // Flies the fighter up and back (`force` above 0), drops it and, when `up`, gets it up again;
   // `done` (may be empty) is called once it lies on the floor.
-  void KnockDown(float force, bool up, std::function<void()> done);
+  template <class F>
+  void KnockDown(float force, bool up, F done) {
+    StartRoutine(KnockDownThen(KnockDownForce(force), up, std::move(done)));
+  }
   // Plays one of the two hit reactions at random ("Hit1" or "Hit2").
   void Hit();
   // Plays the hit reaction that fits a blow landing at world height `contactHeight`: the head
@@ -79,8 +83,12 @@ class UnitAnimator : public engine::Component, public engine::AnimationEventRece
   void Dance();
   // Walks the root to `position` (standing up first when `standUp`), then calls `done`.
   void MoveToPosition(glm::vec3 position, bool standUp, std::function<void()> done);
-  // Walks the root to kApproachDistance from `other`, forward or backing off, then calls `done`.
-  void MoveToOther(engine::Transform& other, std::function<void()> done);
+  // Walks the root to kApproachDistance from `other`, forward or backing off, then calls `done`
+  // (any callable; kept in the walk's own routine frame, so a warm walk allocates nothing).
+  template <class F>
+  void MoveToOther(engine::Transform& other, F done) {
+    StartRoutine(MoveToOtherRoutine(engine::Ref<engine::Transform>(&other), std::move(done)));
+  }
   // Back to idle: root motion off and the model's first-frame local pose restored.
   void SetIdle();
 
@@ -110,9 +118,37 @@ class UnitAnimator : public engine::Component, public engine::AnimationEventRece
   glm::vec3 ModelPosition();
 
   engine::Routine JumpRoutine(std::function<void()> done);
-  engine::Routine KnockDownRoutine(float force, bool up, std::function<void()> done);
+  // The fall itself, and the fall then `done` (any callable, kept in the routine's own frame).
+  engine::Routine KnockDownRoutine(float force, bool up);
+  template <class F>
+  engine::Routine KnockDownThen(float force, bool up, F done) {
+    co_await KnockDownRoutine(force, up);
+    if constexpr (std::is_constructible_v<bool, const F&>) {
+      if (!done) co_return;
+    }
+    done();
+  }
+  // `force`, or 1 with an error line when it is not above 0.
+  float KnockDownForce(float force);
   engine::Routine MoveToPositionRoutine(glm::vec3 position, bool standUp, std::function<void()> done);
-  engine::Routine MoveToOtherRoutine(engine::Ref<engine::Transform> other, std::function<void()> done);
+  template <class F>
+  engine::Routine MoveToOtherRoutine(engine::Ref<engine::Transform> other, F done) {
+    SetWalking(true);
+    // An opponent gone from the scene leaves nothing to walk to: stop where we stand.
+    while (engine::Transform* target = other.Get()) {
+      if (StepTowards(*target)) break;
+      co_await engine::NextFrame{};
+    }
+    SetWalking(false);
+    if constexpr (std::is_constructible_v<bool, const F&>) {
+      if (!done) co_return;
+    }
+    done();
+  }
+  // The walk's "MoveSpeed", 1 walking, 0 standing.
+  void SetWalking(bool walking);
+  // One frame's step of the walk to `target`; true (and no step) once it is close enough.
+  bool StepTowards(const engine::Transform& target);
 
   bool kickActive_ = false;
   bool groundedSet_ = false;

@@ -23,7 +23,12 @@
 #include "game/scenes/ui_builder.hpp"
 
 void IconPulse::LateUpdate() {
-  auto* animator = gameObject().GetComponent<engine::Animator>();
+  // The icon's Animator is added before the pulse and stays with it; looked up once.
+  if (!lookedUp_) {
+    animator_ = gameObject().GetComponent<engine::Animator>();
+    lookedUp_ = true;
+  }
+  engine::Animator* animator = animator_.Get();
   const float depth = animator && animator->enabled() ? transform().localPosition().z : 0.0f;
   transform().SetLocalScale(glm::vec3(1.0f + depth, 1.0f + depth, 1.0f));
 }

@@ -15,8 +15,10 @@
 // also takes the taps while GameManager has the background switched off.
 #pragma once
 
+#include "engine/animator.hpp"
 #include "engine/component.hpp"
 #include "engine/game_object.hpp"
+#include "engine/ref.hpp"
 
 class AttackType1;
 class CoinMoveManager;
@@ -45,4 +47,8 @@ class IconPulse : public engine::Component {
  public:
   using Component::Component;
   void LateUpdate() override;
+
+ private:
+  engine::Ref<engine::Animator> animator_;
+  bool lookedUp_ = false;
 };

@@ -1,6 +1,6 @@
 // Heap allocations on frames that should need none, counted with the benchmarks' replacement of
 // the global operator new (which is why these tests have an executable of their own): a steady
-// match frame with the needle swinging, and a warm engine delay.
+// match frame with the needle swinging, a steady fighting frame, and a warm engine delay.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include "game/match/game_manager.hpp"
 #include "game/match/power_bar.hpp"
 #include "game/scenes/main_scene.hpp"
+#include "game/scenes/sparring.hpp"
+#include "sdk/haptics/haptics.hpp"
 
 namespace {
 
@@ -44,6 +46,27 @@ TEST(GameAllocTest, AnIdleMatchFrameWithTheNeedleSwingingAllocatesNothing) {
 
   EXPECT_EQ(AllocationsOver(tw, 120), 0u);
   EXPECT_NE(bar->Power(), needleBefore) << "the needle moved during the frames counted";
+}
+
+TEST(GameAllocTest, ASteadyFightingFrameAllocatesNothing) {
+  TestWorld tw;
+  MainScene::Register(tw.world());
+  tw.world().scenes().LoadScene(MainScene::kMainIndex);
+  tw.StepFrames(2);
+  Sparring sparring;
+  ASSERT_TRUE(sparring.ready());
+  // Warm: turn after turn of walk-ups, blows, knock-downs and walks back, so every pool (sound
+  // voices, effects, routine frames) holds as much as the turns ever need at once.
+  for (int i = 0; i < 6000; ++i) sparring.Frame(tw.world());
+  // What the host and the haptics stand-in record for tests grows with the run and is no part of
+  // the game: the host stops recording, the haptics' list is emptied (it keeps its room).
+  tw.host().SetRecordSounds(false);
+  haptics::Haptics::ClearPlayed();
+
+  const uint64_t before = BenchAllocations();
+  for (int i = 0; i < 600; ++i) sparring.Frame(tw.world());
+  EXPECT_EQ(BenchAllocations() - before, 0u);
+  EXPECT_GT(haptics::Haptics::Played().size(), 5u) << "blows landed (each with its sound) in the frames counted";
 }
 
 // A component that only hosts delays.

@@ -375,7 +375,7 @@ TEST_F(SoundPlayer, APositionalPlayWithinMinTimeBetweenCallIsDroppedButPlaySFXIs
   EXPECT_FLOAT_EQ(tw.host().sounds().back().volume, 0.25f) << "item volume x sfxVolume";
 }
 
-TEST_F(SoundPlayer, APositionalSoundIsPlacedUnderTheRootAndGoesAfterItsClipInGameTime) {
+TEST_F(SoundPlayer, APositionalSoundIsPlacedUnderTheRootAndPutAwayAfterItsClipInGameTime) {
   AudioPlayer* player = Make();
   engine::Time::SetTimeScale(0.5f);  // slow motion: 0.5 s of clip lasts 1 s of real time
   player->playSFXAtPosition("PunchHit1", {2, 1, -1});
@@ -395,11 +395,24 @@ TEST_F(SoundPlayer, APositionalSoundIsPlacedUnderTheRootAndGoesAfterItsClipInGam
   EXPECT_EQ(source->outputAudioMixerGroup, "SFX");
 
   tw.StepSeconds(0.9);
-  EXPECT_EQ(CountAlive(tw, "PunchHit1"), 1);
+  EXPECT_TRUE(voice->activeSelf());
   tw.StepSeconds(0.2);
-  EXPECT_EQ(CountAlive(tw, "PunchHit1"), 0);
+  EXPECT_FALSE(voice->activeSelf());
+  EXPECT_FALSE(source->isPlaying());
   tw.StepSeconds(5);
   EXPECT_EQ(CountAlive(tw, "CrowdCheer"), 1) << "a looping one stays for the scene";
+
+  // The next play of the item takes the voice put away, fresh; a second one at once needs another.
+  source->mute = true;  // as a sound switched off meanwhile left it
+  player->playSFXAtPosition("PunchHit1", {-2, 1, 0});
+  EXPECT_TRUE(voice->activeSelf());
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_FALSE(source->mute);
+  EXPECT_EQ(voice->transform().position(), glm::vec3(-2, 1, 0));
+  EXPECT_EQ(CountAlive(tw, "PunchHit1"), 1);
+  tw.StepSeconds(0.5);  // a quarter of a game second: past the item's limit, within its clip
+  player->playSFXAtPosition("PunchHit1", {0, 1, 0});
+  EXPECT_EQ(CountAlive(tw, "PunchHit1"), 2) << "the first is still busy";
 }
 
 TEST_F(SoundPlayer, MusicStartsOnlyWhenSoundIsOnAsThePlayerIsCreated) {

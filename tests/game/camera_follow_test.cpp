@@ -300,6 +300,42 @@ TEST(RingFraming, TheZoomKeepsBothFightersAndTheOneOnTheFloorInThePicture) {
   }
 }
 
+TEST(RingFraming, TheRigFollowsTheLookOnShowAfterTheLookChanges) {
+  TestWorld tw;
+  GameObject* player = tw.Create("Player");
+  player->transform().SetPosition({-1, 0, 0});
+  GameObject* bot = tw.Create("Bot");
+  bot->transform().SetPosition({1, 0, 0});
+  bot->transform().SetEulerAngles({0, 270, 0});
+  // Two looks of the bot: standing, and lying on the back with the head a metre behind the root.
+  GameObject* standing = tw.Create("Holder0", bot);
+  FighterModel::Build(tw.world(), FighterLook{}, standing, nullptr);
+  GameObject* lying = tw.Create("Holder1", bot);
+  FighterModel::Build(tw.world(), FighterLook{}, lying, nullptr);
+  engine::Transform* hips = lying->transform().Find("Model")->Find("Hips");
+  hips->SetLocalPosition({0, 0.13f, -0.25f});
+  hips->SetLocalEulerAngles({-88, 0, 0});
+  lying->SetActive(false);
+  GameObject* rig = tw.Create("CameraRig");
+  auto* follow = rig->AddComponent<CameraFollow>();
+  follow->player = &player->transform();
+  follow->enemy = &bot->transform();
+  follow->damp = 20.0f;
+  tw.StepSeconds(2);
+  const float standingX = rig->transform().position().x;
+  EXPECT_NEAR(standingX, 0.0f, 0.05f);
+
+  standing->SetActive(false);
+  lying->SetActive(true);
+  tw.StepSeconds(2);
+  EXPECT_GT(rig->transform().position().x, standingX + 0.2f) << "the lying look's head counts";
+
+  lying->SetActive(false);
+  standing->SetActive(true);
+  tw.StepSeconds(2);
+  EXPECT_NEAR(rig->transform().position().x, standingX, 1e-3f) << "and the standing one's again";
+}
+
 }  // namespace
 
 namespace {
