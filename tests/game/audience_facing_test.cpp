@@ -8,6 +8,7 @@
 
 #include "engine/animator.hpp"
 #include "engine/game_object.hpp"
+#include "engine/mesh_renderer.hpp"
 #include "engine/testing/test_world.hpp"
 #include "game/arena/audience_controller.hpp"
 
@@ -39,6 +40,8 @@ TEST(AudienceFacing, TurnsAgainWhenAnythingItsTurnDependsOnMoves) {
     tw.world().Build([&] {
       fan = tw.Create("Spectator", stand);
       fan->transform().SetLocalPosition({0, 0, -8});
+      // Drawn, as in a window: an undrawn spectator skips its turn altogether.
+      fan->AddComponent<engine::MeshRenderer>()->SetDrawn(true);
       anim = fan->AddComponent<engine::Animator>();
       anim->SetController(engine::AnimatorController::Load(nlohmann::json::parse(R"({
           "parameters": [{"name": "Number", "type": "int"}],
