@@ -248,6 +248,8 @@ void Animator::GatherRenderers() const {
 
 bool Animator::culled() const {
   if (cullingMode != AnimatorCullingMode::CullUpdateTransforms) return false;
+  // A World nobody draws (headless) has no drawn renderer: no need to look at ours.
+  if (anyDrawn_ && !*anyDrawn_) return true;
   if (!renderersGathered_ || allRenderers_->size() != renderersSeen_) GatherRenderers();
   for (int pass = 0; pass < 2; ++pass) {
     const MeshRenderer* const* all = allRenderers_->data();
@@ -857,6 +859,7 @@ void Animator::Evaluate(float deltaTime) {
 
 void Animator::OnEnable() {
   system_ = &world().Statics<AnimatorSystem>();
+  anyDrawn_ = &MeshRenderer::anyDrawn(world());
   system_->Add(this);
 }
 

@@ -238,6 +238,7 @@ class Animator : public Component {
   mutable const std::vector<MeshRenderer*>* allRenderers_ = nullptr;
   mutable std::size_t renderersSeen_ = 0;
   mutable bool renderersGathered_ = false;
+  const bool* anyDrawn_ = nullptr;  // MeshRenderer::anyDrawn of this World, found on enable
   // The object's components (by id) when receivers_ was made, and the event receivers among them
   // with their index in the component list.
   std::vector<ObjectId> receiverSnapshot_;

@@ -9,10 +9,15 @@ namespace engine {
 namespace {
 struct MeshRenderers {
   InstanceList<MeshRenderer> items;
+  bool anyDrawn = false;  // some renderer of this World was drawn
 };
 }  // namespace
 
-MeshRenderer::MeshRenderer() { world().Statics<MeshRenderers>().items.Add(this, instanceIndex_); }
+MeshRenderer::MeshRenderer() {
+  MeshRenderers& all = world().Statics<MeshRenderers>();
+  all.items.Add(this, instanceIndex_);
+  anyDrawn_ = &all.anyDrawn;
+}
 
 MeshRenderer::~MeshRenderer() { world().Statics<MeshRenderers>().items.Remove(instanceIndex_); }
 
@@ -21,5 +26,7 @@ bool MeshRenderer::visible() const { return enabled() && gameObject().activeInHi
 const std::vector<MeshRenderer*>& MeshRenderer::instances(World& world) {
   return world.Statics<MeshRenderers>().items.items();
 }
+
+const bool& MeshRenderer::anyDrawn(World& world) { return world.Statics<MeshRenderers>().anyDrawn; }
 
 }  // namespace engine

@@ -32,7 +32,13 @@ class MeshRenderer final : public Component {
   // Whether the renderer drew this shape in its last frame (on screen in some camera's view). The
   // renderer sets it as it gathers shapes; a host that draws nothing leaves it false.
   bool isVisible() const { return drawn_; }
-  void SetDrawn(bool drawn) { drawn_ = drawn; }
+  void SetDrawn(bool drawn) {
+    drawn_ = drawn;
+    if (drawn) *anyDrawn_ = true;
+  }
+  // False until some renderer of `world` was drawn (never, headless), so a culling animator knows
+  // its model is undrawn without looking; the reference stays valid as long as the World.
+  static const bool& anyDrawn(World& world);
 
   // Every MeshRenderer of `world`, enabled or not, in creation order (for the renderer).
   static const std::vector<MeshRenderer*>& instances(World& world);
@@ -40,6 +46,7 @@ class MeshRenderer final : public Component {
  private:
   int32_t instanceIndex_ = -1;  // place in the World's list of every MeshRenderer
   bool drawn_ = false;
+  bool* anyDrawn_;  // the World's flag behind anyDrawn()
 };
 
 }  // namespace engine
