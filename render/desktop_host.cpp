@@ -3,6 +3,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -509,6 +513,7 @@ void DesktopHost::Draw(engine::World& world) {
   }
   SDL_GL_SwapWindow(window_);
   ThrottleFrames();
+  ReturnFreeMemory();
   lastDrawSeconds_ =
       static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(std::max<std::uint64_t>(1, frequency_));
 }
@@ -570,6 +575,18 @@ void DesktopHost::ThrottleFrames() {
     glDeleteSync(previous);
   }
   frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void DesktopHost::ReturnFreeMemory() {
+#if defined(__GLIBC__)
+  // Once a second of frames (after every frame of a run that draws only its few pictures), and
+  // only when there is something worth giving back: pages handed back fault in again when used.
+  constexpr int kFramesBetween = 60;
+  constexpr std::size_t kWorthBytes = 2u << 20;
+  if (++framesSinceTrim_ < kFramesBetween && !config_.drawsCapturesOnly) return;
+  framesSinceTrim_ = 0;
+  if (mallinfo2().fordblks >= kWorthBytes) malloc_trim(0);
+#endif
 }
 
 void DesktopHost::FreeFrameFence() {

@@ -189,6 +189,9 @@ class DesktopHost : public engine::Host {
   void FreeMultisample();
   // Waits until the GPU has finished the frame before the one just sent, then marks this one.
   void ThrottleFrames();
+  // Now and then hands the heap's free pages back to the system: the GL driver compiles shaders
+  // and bins triangles in tens of megabytes it frees again, which would otherwise stay resident.
+  void ReturnFreeMemory();
   void FreeFrameFence();
   // True when a rewarded video is up and takes the input instead of the World.
   bool AdVideoUp() const { return adVideo_.Active(); }
@@ -221,6 +224,7 @@ class DesktopHost : public engine::Host {
   AdVideoOverlay adVideo_;
   NoticeBanner notice_;
   void* frameFence_ = nullptr;  // GLsync of the last frame sent
+  int framesSinceTrim_ = 0;
 
   bool running_ = true;
   bool ended_ = false;
