@@ -705,7 +705,7 @@ void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
   // sent at once holds tens of megabytes of binned triangles; sent in parts of a bounded number of
   // triangles, each handed on (glFlush) before the next, it holds one part at a time. The picture
   // is the same: the draws and their order do not change, only where the driver may start.
-  constexpr long kTrianglesPerFlush = 6000;
+  constexpr long kTrianglesPerFlush = 1000;
   long sent = 0;
   for (const Batch& b : batches) {
     const gl::Mesh& mesh = meshes_.mesh(b.type);

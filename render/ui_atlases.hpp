@@ -1,6 +1,7 @@
 // UiAtlases: the two textures every UI renderer draws from — the painted sprites (SpritePainter)
 // and the distance-field glyphs (TextAtlas) — made once and shared by every UiRenderer of a
-// window: the game's interface, the rewarded video and the notice banner all draw with one set.
+// window: the game's interface, the rewarded video and the notice banner all draw with one set,
+// and with one UI shader (`program`, which the first of them builds).
 // Painting and baking happen at the first Init; once the textures are in GL the CPU copies of
 // their texels are dropped (the frames, glyph metrics and atlas sizes stay, which is all layout
 // and lookups need; the glyph atlas is baked whole at once and never grows).
@@ -45,6 +46,9 @@ class UiAtlases {
   const TextAtlas& text() const { return text_; }
   GLuint spriteTexture() const { return spriteTexture_; }
   GLuint glyphTexture() const { return glyphTexture_; }
+
+  // The UI shader that samples these atlases; UiRenderer builds it once for all who share them.
+  gl::Program program;
 
  private:
   const engine::SpriteSource* source_ = nullptr;

@@ -116,9 +116,17 @@ bool UiRenderer::Init(std::string_view regularFont, std::string_view boldFont) {
     atlases_->SetSpriteSource(spriteSource_);
   }
   if (!atlases_->Init(regularFont, boldFont)) return false;
-  if (!program_.Build(kVertexShader, kFragmentShader, "ui")) {
-    engine::Log::Error("UiRenderer: the UI shader did not build; the UI is not drawn");
-    return false;
+  gl::Program& program = atlases_->program;
+  if (!program.valid()) {
+    if (!program.Build(kVertexShader, kFragmentShader, "ui")) {
+      engine::Log::Error("UiRenderer: the UI shader did not build; the UI is not drawn");
+      return false;
+    }
+    program.Use();
+    glUniform1i(program.Uniform("uSprites"), 0);
+    glUniform1i(program.Uniform("uGlyphs"), 1);
+    glUniform1f(program.Uniform("uEdge"), atlases_->text().edgeValue());
+    glUseProgram(0);
   }
   bufferBytes_ = 4096 * sizeof(Vertex);
   mesh_.Create(nullptr, bufferBytes_, 0, nullptr, 0, GL_STREAM_DRAW);
@@ -133,27 +141,23 @@ bool UiRenderer::Init(std::string_view regularFont, std::string_view boldFont) {
                         reinterpret_cast<const void*>(offsetof(Vertex, or_)));
   gl::Mesh::Attribute(kOutlineLocation, 1, sizeof(Vertex), offsetof(Vertex, outline));
   glBindVertexArray(0);
-  program_.Use();
-  glUniform1i(program_.Uniform("uSprites"), 0);
-  glUniform1i(program_.Uniform("uGlyphs"), 1);
-  glUniform1f(program_.Uniform("uEdge"), atlases_->text().edgeValue());
-  glUseProgram(0);
   if (!gl::CheckError("UiRenderer::Init")) {
     Close();
     return false;
   }
+  ready_ = true;
   return true;
 }
 
 void UiRenderer::Close() {
+  ready_ = false;
   mesh_.Reset();
-  program_.Reset();
   bufferBytes_ = 0;
   atlases_.reset();  // unshared, its textures go with it
 }
 
 void UiRenderer::Draw(engine::World& world, int width, int height) {
-  if (!program_.valid() || width <= 0 || height <= 0) return;
+  if (!ready_ || width <= 0 || height <= 0) return;
   Build(world, width, height);
   Submit(width, height);
 }
@@ -531,7 +535,7 @@ void UiRenderer::Submit(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
+  atlases_->program.Use();
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlases_->spriteTexture());
   glActiveTexture(GL_TEXTURE1);

@@ -125,9 +125,9 @@ class UiRenderer {
   const engine::SpriteSource* spriteSource_ = nullptr;
   std::shared_ptr<UiAtlases> shared_;    // what Init takes; null: it makes atlases of its own
   std::shared_ptr<UiAtlases> atlases_;   // what it draws with, from Init on
-  gl::Program program_;
   gl::Mesh mesh_;
   std::size_t bufferBytes_ = 0;
+  bool ready_ = false;  // Init succeeded: Draw draws
 
   float screenW_ = 1, screenH_ = 1;
   std::vector<Vertex> vertices_;
