@@ -701,29 +701,12 @@ void SceneRenderer::SubmitShapes() {
 }
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
-  // A software rasteriser bins every triangle of the frame before it draws one, so a full crowd
-  // sent at once holds tens of megabytes of binned triangles; sent in parts of a bounded number of
-  // triangles, each handed on (glFlush) before the next, it holds one part at a time. The picture
-  // is the same: the draws and their order do not change, only where the driver may start.
-  constexpr long kTrianglesPerFlush = 1000;
-  long sent = 0;
   for (const Batch& b : batches) {
     const gl::Mesh& mesh = meshes_.mesh(b.type);
     mesh.Bind();
     glBindBuffer(GL_ARRAY_BUFFER, shapeBuffer_);
-    const long perInstance = std::max<long>(1, mesh.indexCount / 3);
-    const int chunk = int(std::max<long>(1, kTrianglesPerFlush / perInstance));
-    for (int done = 0; done < b.count;) {
-      const int n = std::min(chunk, b.count - done);
-      SetShapeInstanceAttributes(std::size_t(b.first + done));
-      glDrawElementsInstanced(mesh.mode, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, n);
-      done += n;
-      sent += perInstance * n;
-      if (sent >= kTrianglesPerFlush) {
-        glFlush();
-        sent = 0;
-      }
-    }
+    SetShapeInstanceAttributes(std::size_t(b.first));
+    glDrawElementsInstanced(mesh.mode, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count);
   }
 }
 
