@@ -51,6 +51,9 @@ class RendererLayer final : public DesktopHost::Layer {
  public:
   bool Init() override { return renderer_.Init(); }
   void Draw(engine::World& world, int width, int height) override { renderer_.Draw(world, width, height); }
+  void Skip(engine::World& world, int width, int height) override {
+    if constexpr (requires(Renderer& r) { r.Cull(world, width, height); }) renderer_.Cull(world, width, height);
+  }
 
  private:
   Renderer renderer_;
@@ -76,14 +79,18 @@ class OutputSound final : public DesktopHost::Sound {
   Output output_;
 };
 
-// The UI with the game's own sprites painted into its atlas.
+// The UI with the game's own sprites painted into the window's atlases, which the host's overlays
+// draw from too.
 class UiLayer final : public DesktopHost::Layer {
  public:
-  bool Init() override {
-    renderer_.SetSpriteSource(&sprites_);
-    return renderer_.Init();
+  explicit UiLayer(const std::shared_ptr<render::UiAtlases>& atlases) {
+    atlases->SetSpriteSource(&sprites_);
+    renderer_.Share(atlases);
   }
+  bool Init() override { return renderer_.Init(); }
   void Draw(engine::World& world, int width, int height) override { renderer_.Draw(world, width, height); }
+  // Laid out all the same: the texts' links are hit where they would have been drawn.
+  void Skip(engine::World& world, int width, int height) override { renderer_.Build(world, width, height); }
 
  private:
   LooksSpriteSource sprites_;
@@ -93,7 +100,7 @@ class UiLayer final : public DesktopHost::Layer {
 // The scene first, the interface over it, the sound, and the ad network's video over all of it.
 void AddPresentation(DesktopHost& host, GmaVideoOverlay& video) {
   host.AddLayer(std::make_unique<RendererLayer<SceneRenderer>>());
-  host.AddLayer(std::make_unique<UiLayer>());
+  host.AddLayer(std::make_unique<UiLayer>(host.uiAtlases()));
   host.SetSound(std::make_unique<OutputSound<AudioOutput>>());
   host.SetOverlay(&video);
 }
@@ -353,6 +360,7 @@ int RunDesktop(const DesktopOptions& options) {
   if (screenshot) config.fixedStep = kFixedStep;  // frame N shows the same moment on every run
   config.playsAdVideo = !screenshot;               // a screenshot run watches its videos itself
   config.opensUrls = !screenshot;                  // nor does it leave the game for a browser
+  config.drawsCapturesOnly = screenshot;           // and draws only the frames it pictures
   // An invisible driver is only wanted when asked for: a screenshot, or SDL_VIDEODRIVER naming it.
   config.allowOffscreen = screenshot || chosen == "offscreen" || chosen == "dummy";
   // Declared before the host, so it outlives the host that draws it.

@@ -333,8 +333,9 @@ AdVideoOverlay::AdVideoOverlay() = default;
 
 AdVideoOverlay::~AdVideoOverlay() = default;
 
-bool AdVideoOverlay::Init() {
+bool AdVideoOverlay::Init(std::shared_ptr<UiAtlases> atlases) {
   scene_ = std::make_unique<Scene>();
+  scene_->renderer.Share(std::move(atlases));
   scene_->drawable = scene_->renderer.Init();
   return scene_->drawable;
 }
@@ -365,6 +366,12 @@ bool AdVideoOverlay::CloseVideo() {
   if (!Video()) return false;
   source_->Close();
   return true;
+}
+
+void AdVideoOverlay::Skip() {
+  const bool up = Video().has_value();
+  if (up && !shown_) clock_ = 0;
+  shown_ = up;
 }
 
 void AdVideoOverlay::Draw(int width, int height) {

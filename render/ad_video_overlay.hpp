@@ -10,7 +10,8 @@
 // What is shown for a state and where the close control sits are plain functions below, so they
 // are tested without GL. The overlay draws with the UI renderer: it keeps a small World of its own
 // holding one canvas (images and texts), updates it from the video's state and draws it, so the
-// video uses the same sprites, glyph atlas and shader as the game's UI.
+// video uses the same shader as the game's UI and, handed the window's UiAtlases, the very same
+// sprite and glyph textures.
 //
 // Units: screen pixels, y up from the bottom left, like the engine's pointer positions.
 #pragma once
@@ -26,6 +27,8 @@
 #include "engine/host_overlay.hpp"
 
 namespace render {
+
+class UiAtlases;
 
 // What the overlay shows for a video `secondsLeft` into its countdown of `length` seconds.
 struct AdVideoView {
@@ -65,9 +68,10 @@ class AdVideoOverlay {
   // this overlay or be replaced first.
   void SetSource(engine::HostOverlay* source) { source_ = source; }
 
-  // Builds the canvas and the renderer's GL objects; needs a current GL ES 3 context. False when
+  // Builds the canvas and the renderer's GL objects; needs a current GL ES 3 context. It draws
+  // with `atlases` (the window's UI atlases) when given, else with atlases of its own. False when
   // GL fails; Draw then draws nothing (the video is still driven and closable).
-  bool Init();
+  bool Init(std::shared_ptr<UiAtlases> atlases = nullptr);
   // Frees the GL objects and the canvas (with the context still current); Init may be called again.
   void Shutdown();
 
@@ -82,6 +86,9 @@ class AdVideoOverlay {
   bool CloseVideo();
   // Draws the video over a `width` x `height` framebuffer; nothing when no video is up.
   void Draw(int width, int height);
+  // A frame that is not drawn: follows whether a video is up as Draw does, so a video that opens
+  // meanwhile still starts its advertisement from the top.
+  void Skip();
 
  private:
   struct Scene;

@@ -87,7 +87,10 @@ bool AudioOutput::Init(const char* deviceName) {
 #endif
   const bool opened = Hushed([&] {
     device_ = alcOpenDevice(deviceName);
-    if (device_) context_ = alcCreateContext(device_, nullptr);
+    // Only as many sources as the game sounds at once, and no effect sends (it uses none): the
+    // device keeps mixing state for each.
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxVoices, ALC_STEREO_SOURCES, 1, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    if (device_) context_ = alcCreateContext(device_, attributes);
     return device_ && context_;
   });
   if (!opened || !alcMakeContextCurrent(context_)) return Fail();

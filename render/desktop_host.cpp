@@ -3,6 +3,10 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -41,14 +45,17 @@ DesktopHost::DesktopHost(Config config) : config_(std::move(config)) {
   windowWidth_ = config_.width > 0 ? config_.width : 540;
   windowHeight_ = config_.height > 0 ? config_.height : 960;
   screen_ = {windowWidth_, windowHeight_, kFallbackDpi};
+  uiAtlases_ = std::make_shared<UiAtlases>();
 }
 
 DesktopHost::~DesktopHost() {
   // Layers, the overlay and sound hold GL and AL objects: they go while their context still exists.
   layers_.clear();
   FreeMultisample();
+  FreeFrameFence();
   adVideo_.Shutdown();
   notice_.Shutdown();
+  uiAtlases_.reset();
   sound_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
@@ -173,8 +180,8 @@ DesktopHost::OpenResult DesktopHost::Open() {
       engine::Log::Error("DesktopHost: a draw layer failed to start and is left out");
     }
   }
-  if (!adVideo_.Init()) engine::Log::Error("DesktopHost: the rewarded video overlay could not start; it is not drawn");
-  if (!notice_.Init()) engine::Log::Error("DesktopHost: the notice banner could not start; notices are not drawn");
+  if (!adVideo_.Init(uiAtlases_)) engine::Log::Error("DesktopHost: the rewarded video overlay could not start; it is not drawn");
+  if (!notice_.Init(uiAtlases_)) engine::Log::Error("DesktopHost: the notice banner could not start; notices are not drawn");
   if (sound_) soundReady_ = sound_->Init();
   return OpenResult::Ok;
 }
@@ -464,6 +471,14 @@ void DesktopHost::CaptureNextFrame(std::string path) {
 void DesktopHost::Draw(engine::World& world) {
   if (!window_) return;
   const std::uint64_t start = SDL_GetPerformanceCounter();
+  if (config_.drawsCapturesOnly && capturePath_.empty()) {
+    for (auto& layer : layers_) layer->Skip(world, screen_.width, screen_.height);
+    adVideo_.Skip();
+    if (soundReady_) sound_->Update(world);
+    lastDrawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                       static_cast<double>(std::max<std::uint64_t>(1, frequency_));
+    return;
+  }
   const bool multisampled = PrepareMultisample(screen_.width, screen_.height);
   glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFramebuffer_ : 0);
   glViewport(0, 0, screen_.width, screen_.height);
@@ -497,6 +512,8 @@ void DesktopHost::Draw(engine::World& world) {
     capturePath_.clear();
   }
   SDL_GL_SwapWindow(window_);
+  ThrottleFrames();
+  ReturnFreeMemory();
   lastDrawSeconds_ =
       static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(std::max<std::uint64_t>(1, frequency_));
 }
@@ -547,6 +564,34 @@ void DesktopHost::FreeMultisample() {
   if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
   msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
   msaaWidth_ = msaaHeight_ = 0;
+}
+
+void DesktopHost::ThrottleFrames() {
+  // One frame in flight: the CPU builds frame N while the GPU finishes N-1, never further ahead.
+  if (frameFence_) {
+    GLsync previous = static_cast<GLsync>(frameFence_);
+    constexpr GLuint64 kSecond = 1000000000ull;
+    if (glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_WAIT_FAILED) glFinish();
+    glDeleteSync(previous);
+  }
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void DesktopHost::ReturnFreeMemory() {
+#if defined(__GLIBC__)
+  // Once a second of frames (after every frame of a run that draws only its few pictures), and
+  // only when there is something worth giving back: pages handed back fault in again when used.
+  constexpr int kFramesBetween = 60;
+  constexpr std::size_t kWorthBytes = 2u << 20;
+  if (++framesSinceTrim_ < kFramesBetween && !config_.drawsCapturesOnly) return;
+  framesSinceTrim_ = 0;
+  if (mallinfo2().fordblks >= kWorthBytes) malloc_trim(0);
+#endif
+}
+
+void DesktopHost::FreeFrameFence() {
+  if (context_ && frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+  frameFence_ = nullptr;
 }
 
 void DesktopHost::ShowNotice(std::string text, double seconds) { notice_.Show(std::move(text), seconds); }

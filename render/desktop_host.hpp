@@ -8,6 +8,14 @@
 // every layer (AdVideoOverlay), plays it on by the real clock, and sends every press and key to it
 // while it is up, so the game never sees a tap through the ad; Escape closes it.
 //
+// The layers draw the interface from one set of UI atlases the host keeps (uiAtlases()), which
+// the rewarded video and the notice banner draw from too, so the sprites and glyphs are in GL once.
+//
+// A frame never runs ahead of the GPU by more than one: each waits for the one before it to be
+// finished, so a driver that does not pace the swap (an offscreen one, a software rasteriser)
+// cannot pile up frames in memory. A run that only wants pictures (drawsCapturesOnly) draws just
+// the frames it captures; the others only let the layers see the frame (Layer::Skip).
+//
 // Every frame is drawn into a 4× multisampled framebuffer of the host's own and resolved into the
 // window before it is presented or read back for a screenshot, so edges are smooth in both; where
 // the driver has no multisampling the frame goes straight into the window, as before.
@@ -31,6 +39,7 @@
 #include "engine/host.hpp"
 #include "render/ad_video_overlay.hpp"
 #include "render/notice_banner.hpp"
+#include "render/ui_atlases.hpp"
 
 struct SDL_Window;
 union SDL_Event;
@@ -47,6 +56,13 @@ class DesktopHost : public engine::Host {
     virtual bool Init() = 0;
     // Draws `world` into a framebuffer of `width` × `height` pixels.
     virtual void Draw(engine::World& world, int width, int height) = 0;
+    // The frame is not drawn: does without GL what the World relies on the drawing for (what is
+    // on screen, where links were laid out). Nothing by default.
+    virtual void Skip(engine::World& world, int width, int height) {
+      (void)world;
+      (void)width;
+      (void)height;
+    }
   };
 
   // The sound output: brought up with the window, updated once per frame.
@@ -74,6 +90,8 @@ class DesktopHost : public engine::Host {
                                  // runner drives it (it is drawn and closable either way)
     bool opensUrls = true;       // hand OpenURL to the platform; off, a URL is only logged (a
                                  // screenshot or test run never starts a browser)
+    bool drawsCapturesOnly = false;  // draw only the frames CaptureNextFrame asked for (a
+                                     // screenshot run); the others are skipped, not presented
   };
 
   enum class OpenResult { Ok, NoVideo, NoWindow };
@@ -125,6 +143,9 @@ class DesktopHost : public engine::Host {
   bool vsyncActive() const { return swapInterval_ > 0; }
   // The rewarded video's overlay.
   AdVideoOverlay& adVideo() { return adVideo_; }
+  // The UI atlases of this window: the runner's UI layer shares them (and sets their sprite source
+  // before Open); the video overlay and the notice banner draw from them too.
+  const std::shared_ptr<UiAtlases>& uiAtlases() const { return uiAtlases_; }
   // Rumbles the first connected game controller: motor strengths 0 to 1 for `milliseconds`. The
   // haptics stand-in calls it through the hook the runner sets. Without a controller, nothing.
   void Rumble(float low, float high, int milliseconds);
@@ -166,6 +187,12 @@ class DesktopHost : public engine::Host {
   // when the driver cannot, and then it logs once and the frame is drawn into the window directly.
   bool PrepareMultisample(int width, int height);
   void FreeMultisample();
+  // Waits until the GPU has finished the frame before the one just sent, then marks this one.
+  void ThrottleFrames();
+  // Now and then hands the heap's free pages back to the system: the GL driver compiles shaders
+  // and bins triangles in tens of megabytes it frees again, which would otherwise stay resident.
+  void ReturnFreeMemory();
+  void FreeFrameFence();
   // True when a rewarded video is up and takes the input instead of the World.
   bool AdVideoUp() const { return adVideo_.Active(); }
 
@@ -193,8 +220,11 @@ class DesktopHost : public engine::Host {
   std::uint64_t lastFrame_ = 0;  // 0 before the first frame
   double lastDelta_ = 0;         // real seconds of the frame being stepped, unscaled
 
+  std::shared_ptr<UiAtlases> uiAtlases_;
   AdVideoOverlay adVideo_;
   NoticeBanner notice_;
+  void* frameFence_ = nullptr;  // GLsync of the last frame sent
+  int framesSinceTrim_ = 0;
 
   bool running_ = true;
   bool ended_ = false;

@@ -95,8 +95,9 @@ NoticeBanner::NoticeBanner() = default;
 
 NoticeBanner::~NoticeBanner() = default;
 
-bool NoticeBanner::Init() {
+bool NoticeBanner::Init(std::shared_ptr<UiAtlases> atlases) {
   scene_ = std::make_unique<Scene>();
+  scene_->renderer.Share(std::move(atlases));
   scene_->drawable = scene_->renderer.Init();
   return scene_->drawable;
 }

@@ -18,6 +18,8 @@
 
 namespace render {
 
+class UiAtlases;
+
 struct NoticeLayout {
   engine::Rect panel;  // the dark strip
   engine::Rect text;   // the text inside it, with a margin
@@ -39,9 +41,10 @@ class NoticeBanner {
   NoticeBanner(const NoticeBanner&) = delete;
   NoticeBanner& operator=(const NoticeBanner&) = delete;
 
-  // Builds the canvas and the renderer's GL objects; needs a current GL ES 3 context. False when
+  // Builds the canvas and the renderer's GL objects; needs a current GL ES 3 context. It draws
+  // with `atlases` (the window's UI atlases) when given, else with atlases of its own. False when
   // GL fails; notices are then kept and timed but not drawn.
-  bool Init();
+  bool Init(std::shared_ptr<UiAtlases> atlases = nullptr);
   // Frees the GL objects and the canvas (with the context still current).
   void Shutdown();
 

@@ -364,7 +364,11 @@ void SceneRenderer::Draw(engine::World& world, int width, int height) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height) {
+void SceneRenderer::Cull(engine::World& world, int width, int height) {
+  BuildDrawLists(world, width, height, false);
+}
+
+bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height, bool particles) {
   view_ = FrameView{};
   staged_.clear();
   opaqueKeys_.clear();
@@ -421,7 +425,7 @@ bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height) 
   view_.ambient = AmbientFor(key);
 
   GatherShapes(world, FrustumPlanes(view_.viewProjection));
-  GatherParticles(world);
+  if (particles) GatherParticles(world);
   return true;
 }
 

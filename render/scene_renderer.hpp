@@ -45,6 +45,10 @@ class SceneRenderer {
   // Draws `world` from its main camera into the current framebuffer, `width`×`height` pixels.
   // Leaves depth test, culling and blending off and no vertex array bound.
   void Draw(engine::World& world, int width, int height);
+  // Gathers and culls the shapes as Draw does, without GL and without particles: a frame that is
+  // not drawn (a screenshot run between its pictures) still tells every MeshRenderer whether it
+  // would have been on screen, so what plays only where seen (the crowd) goes on the same.
+  void Cull(engine::World& world, int width, int height);
   // CPU milliseconds spent building this frame's draw lists (gathering, culling, sorting,
   // particles), without the GL calls.
   double lastBuildMs() const { return lastBuildMs_; }
@@ -107,8 +111,9 @@ class SceneRenderer {
     bool hasCamera = false;
   };
 
-  // Gathers, culls and sorts; false when there is no camera to draw from.
-  bool BuildDrawLists(engine::World& world, int width, int height);
+  // Gathers, culls and sorts (the particles too unless told not to); false when there is no
+  // camera to draw from.
+  bool BuildDrawLists(engine::World& world, int width, int height, bool particles = true);
   void GatherShapes(engine::World& world, const std::array<glm::vec4, 6>& planes);
   void GatherParticles(engine::World& world);
   void EmitParticles(const engine::ParticleSystem& system);

@@ -43,6 +43,8 @@ class SpritePainter {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Drops the texels once they are uploaded; the frames and the atlas size stay for lookups.
+  void ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
   // The frame of the sprite `name`. An unknown "portrait..." name answers the neutral portrait;
   // any other unknown or empty name answers a plain rounded rectangle.

@@ -65,6 +65,9 @@ class TextAtlas {
   const std::vector<uint8_t>& pixels() const { return pixels_; }
   int width() const { return width_; }
   int height() const { return height_; }
+  // Drops the texels once they are uploaded; the glyph metrics and the atlas size stay, which is
+  // all measuring and layout need (the atlas is baked whole and never grows).
+  void ReleasePixels() { std::vector<uint8_t>().swap(pixels_); }
   // The distance value of a glyph's outline, 0 to 1 (the shader's edge).
   float edgeValue() const;
   // How far the distance value falls per pixel outside the edge of text `pixelSize` high, and the

@@ -99,21 +99,6 @@ void Pack(glm::vec4 c, bool encode, uint8_t out[4]) {
   out[3] = uint8_t(std::lround(a * 255.0f));
 }
 
-GLuint MakeTexture(GLenum internalFormat, GLenum format, int width, int height, const uint8_t* pixels) {
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GLint(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return texture;
-}
-
 }  // namespace
 
 UiRenderer::UiRenderer() = default;
@@ -124,15 +109,25 @@ bool UiRenderer::Init() { return Init({}, {}); }
 
 bool UiRenderer::Init(std::string_view regularFont, std::string_view boldFont) {
   Close();
-  sprites_.Init(spriteSource_);
-  text_.Init(regularFont, boldFont);
-  painted_ = true;
-  if (!program_.Build(kVertexShader, kFragmentShader, "ui")) {
-    engine::Log::Error("UiRenderer: the UI shader did not build; the UI is not drawn");
-    return false;
+  if (shared_) {
+    atlases_ = shared_;
+  } else {
+    atlases_ = std::make_shared<UiAtlases>();
+    atlases_->SetSpriteSource(spriteSource_);
   }
-  spriteTexture_ = MakeTexture(GL_RGBA8, GL_RGBA, sprites_.width(), sprites_.height(), sprites_.pixels().data());
-  glyphTexture_ = MakeTexture(GL_R8, GL_RED, text_.width(), text_.height(), text_.pixels().data());
+  if (!atlases_->Init(regularFont, boldFont)) return false;
+  gl::Program& program = atlases_->program;
+  if (!program.valid()) {
+    if (!program.Build(kVertexShader, kFragmentShader, "ui")) {
+      engine::Log::Error("UiRenderer: the UI shader did not build; the UI is not drawn");
+      return false;
+    }
+    program.Use();
+    glUniform1i(program.Uniform("uSprites"), 0);
+    glUniform1i(program.Uniform("uGlyphs"), 1);
+    glUniform1f(program.Uniform("uEdge"), atlases_->text().edgeValue());
+    glUseProgram(0);
+  }
   bufferBytes_ = 4096 * sizeof(Vertex);
   mesh_.Create(nullptr, bufferBytes_, 0, nullptr, 0, GL_STREAM_DRAW);
   gl::Mesh::Attribute(kPositionLocation, 4, sizeof(Vertex), offsetof(Vertex, x));
@@ -146,29 +141,23 @@ bool UiRenderer::Init(std::string_view regularFont, std::string_view boldFont) {
                         reinterpret_cast<const void*>(offsetof(Vertex, or_)));
   gl::Mesh::Attribute(kOutlineLocation, 1, sizeof(Vertex), offsetof(Vertex, outline));
   glBindVertexArray(0);
-  program_.Use();
-  glUniform1i(program_.Uniform("uSprites"), 0);
-  glUniform1i(program_.Uniform("uGlyphs"), 1);
-  glUniform1f(program_.Uniform("uEdge"), text_.edgeValue());
-  glUseProgram(0);
   if (!gl::CheckError("UiRenderer::Init")) {
     Close();
     return false;
   }
+  ready_ = true;
   return true;
 }
 
 void UiRenderer::Close() {
-  if (spriteTexture_) glDeleteTextures(1, &spriteTexture_);
-  if (glyphTexture_) glDeleteTextures(1, &glyphTexture_);
-  spriteTexture_ = glyphTexture_ = 0;
+  ready_ = false;
   mesh_.Reset();
-  program_.Reset();
   bufferBytes_ = 0;
+  atlases_.reset();  // unshared, its textures go with it
 }
 
 void UiRenderer::Draw(engine::World& world, int width, int height) {
-  if (!program_.valid() || width <= 0 || height <= 0) return;
+  if (!ready_ || width <= 0 || height <= 0) return;
   Build(world, width, height);
   Submit(width, height);
 }
@@ -176,7 +165,7 @@ void UiRenderer::Draw(engine::World& world, int width, int height) {
 void UiRenderer::Build(engine::World& world, int width, int height) {
   const auto start = std::chrono::steady_clock::now();
   vertices_.clear();
-  if (!painted_) return;
+  if (!atlases_ || !atlases_->initialized()) return;
   // Layout is in the host's screen pixels; the framebuffer may be larger (a high-density window),
   // which clip space hides.
   const engine::ScreenInfo screen = world.host().screen();
@@ -209,12 +198,12 @@ void UiRenderer::BuildWorldTexts(engine::World& world) {
     Align(caption->anchor, anchorX, anchorY);
     // The block is laid out in pixels with the anchor point at the origin, then scaled so one
     // line is characterSize world units high, in the object's x/y plane.
-    const glm::vec2 block = text_.Measure(caption->text, layout);
+    const glm::vec2 block = atlases_->text().Measure(caption->text, layout);
     const engine::Rect rect{-anchorX * block.x, -anchorY * block.y, block.x, block.y};
-    const float unitsPerPixel = caption->characterSize / std::max(text_.LineHeight(layout.pixelSize), 1e-3f);
+    const float unitsPerPixel = caption->characterSize / std::max(atlases_->text().LineHeight(layout.pixelSize), 1e-3f);
     const glm::mat4 mvp = viewProjection * caption->transform().localToWorldMatrix();
     glyphs_.clear();
-    text_.Layout(caption->text, rect, layout, glyphs_);
+    atlases_->text().Layout(caption->text, rect, layout, glyphs_);
     for (const GlyphQuad& q : glyphs_) {
       const auto corner = [&](float x, float y, float u, float v) {
         glm::vec4 c = mvp * glm::vec4(x * unitsPerPixel, y * unitsPerPixel, 0.0f, 1.0f);
@@ -266,7 +255,7 @@ void UiRenderer::EmitImage(const engine::Image& image) {
   if (color[3] == 0) return;
   engine::Rect rect = resolved.screenRect();
   if (rect.width <= 0 || rect.height <= 0) return;
-  const SpriteFrame& frame = sprites_.Find(image.sprite());
+  const SpriteFrame& frame = atlases_->sprites().Find(image.sprite());
   if (image.preserveAspect() && frame.corners == SpriteFrame::Corners::None) {
     // Painted sprites are square: the largest square centred in the rectangle.
     const float side = std::min(rect.width, rect.height);
@@ -320,7 +309,7 @@ void UiRenderer::EmitText(const engine::Text& text) {
   Align(text.alignment(), layout.alignX, layout.alignY);
   int size = text.fontSize();
   if (text.resizeTextForBestFit()) {
-    size = text_.BestFitSize(shown, rect.size(), layout, text.resizeTextMinSize(), text.resizeTextMaxSize(),
+    size = atlases_->text().BestFitSize(shown, rect.size(), layout, text.resizeTextMinSize(), text.resizeTextMaxSize(),
                              pixelsPerUnit);
   }
   layout.pixelSize = float(size) * pixelsPerUnit;
@@ -329,11 +318,11 @@ void UiRenderer::EmitText(const engine::Text& text) {
   linkBoxes_.clear();
   const bool linked = !text.links().empty();
   if (linked) {
-    text_.LayoutLinks(shown, rect, layout, text.links(), glyphs_, glyphInLink_, linkBoxes_);
+    atlases_->text().LayoutLinks(shown, rect, layout, text.links(), glyphs_, glyphInLink_, linkBoxes_);
     // The hit test takes the links from where they are drawn.
     text.PublishLinkLayout(rect, pixelsPerUnit, linkBoxes_);
   } else {
-    text_.Layout(shown, rect, layout, glyphs_);
+    atlases_->text().Layout(shown, rect, layout, glyphs_);
   }
   // The outline's width in screen pixels, held to what the distance field has room for, then as
   // a depth below the edge in distance values.
@@ -341,11 +330,11 @@ void UiRenderer::EmitText(const engine::Text& text) {
   float outline = 0;
   uint8_t outlineColor[4] = {0, 0, 0, 0};
   if (text.outlineWidth() > 0) {
-    const float pixels = std::min(text.outlineWidth() * pixelsPerUnit, text_.MaxRimPixels(layout.pixelSize));
+    const float pixels = std::min(text.outlineWidth() * pixelsPerUnit, atlases_->text().MaxRimPixels(layout.pixelSize));
     glm::vec4 c = text.outlineColor();
     c.w *= alpha;  // a fading caption fades its rim with it
     Pack(c, false, outlineColor);
-    if (outlineColor[3] > 0) outline = pixels * text_.DistancePerPixel(layout.pixelSize);
+    if (outlineColor[3] > 0) outline = pixels * atlases_->text().DistancePerPixel(layout.pixelSize);
   }
   glm::vec4 shadow = text.shadowColor();
   shadow.w *= alpha;
@@ -365,14 +354,14 @@ void UiRenderer::EmitText(const engine::Text& text) {
   uint8_t linkColor[4];
   Pack(link, false, linkColor);
   EmitGlyphs(0, 0, color, outlineColor, outline, linkColor);
-  const SpriteFrame& plain = sprites_.Find("");
+  const SpriteFrame& plain = atlases_->sprites().Find("");
   const float u = (plain.u0 + plain.u1) * 0.5f, v = (plain.v0 + plain.v1) * 0.5f;
-  const float thickness = text_.UnderlineThickness(layout.pixelSize);
-  const float below = text_.UnderlineOffset(layout.pixelSize);
+  const float thickness = atlases_->text().UnderlineThickness(layout.pixelSize);
+  const float below = atlases_->text().UnderlineOffset(layout.pixelSize);
   const engine::Rect all{-1e9f, -1e9f, 2e9f, 2e9f};
   for (const engine::TextLinkBox& box : linkBoxes_) {
     // The box runs from the line's descent to its ascent; the baseline is found from its top.
-    const float baseline = box.rect.y + box.rect.height - text_.Ascent(layout.pixelSize, layout.bold, layout.display);
+    const float baseline = box.rect.y + box.rect.height - atlases_->text().Ascent(layout.pixelSize, layout.bold, layout.display);
     const float y1 = std::round(baseline - below);
     EmitQuad(box.rect.x, y1 - thickness, box.rect.x + box.rect.width, y1, u, v, u, v, all, linkColor, kSpriteMode);
   }
@@ -406,7 +395,7 @@ void UiRenderer::BuildLabels(engine::World& world) {
     Align(label.style.alignment, layout.alignX, layout.alignY);
     const engine::Rect rect = engine::GUI::ToScreenRect(label.rect, screenH_);
     glyphs_.clear();
-    text_.Layout(label.text, rect, layout, glyphs_);
+    atlases_->text().Layout(label.text, rect, layout, glyphs_);
     for (const GlyphQuad& q : glyphs_) EmitQuad(q.x0, q.y0, q.x1, q.y1, q.u0, q.v1, q.u1, q.v0, all, color, kGlyphMode);
   }
 }
@@ -546,11 +535,11 @@ void UiRenderer::Submit(int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
+  atlases_->program.Use();
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, spriteTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlases_->spriteTexture());
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, glyphTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlases_->glyphTexture());
   mesh_.Bind();
   glBindBuffer(GL_ARRAY_BUFFER, mesh_.vbo);
   const std::size_t bytes = vertices_.size() * sizeof(Vertex);

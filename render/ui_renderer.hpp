@@ -4,7 +4,8 @@
 // has drawn the world; screenshots go through the same path.
 //
 // Everything goes into one vertex list drawn with one shader and two atlases: the painted sprites
-// (SpritePainter) and the distance-field glyphs (TextAtlas). Order, back to front: world captions
+// (SpritePainter) and the distance-field glyphs (TextAtlas), kept in a UiAtlases that renderers of
+// one window share (Share) or, unshared, the renderer makes for itself. Order, back to front: world captions
 // (over the scene, tested against no depth), then canvases by sortingOrder (ties: the one enabled
 // first is behind), each in hierarchy order (parents before children, siblings in order), then the
 // labels in the order they were made. Once the lists have grown to a frame's worth, building and
@@ -22,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include "render/gl_util.hpp"
 #include "render/sprite_painter.hpp"
 #include "render/text_atlas.hpp"
+#include "render/ui_atlases.hpp"
 
 namespace engine {
 class Canvas;
@@ -50,14 +53,18 @@ class UiRenderer {
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // The game's sprites (portraits) to paint at the next Init, next to the renderer's own; it must
-  // outlive that Init. Without one the atlas holds only the renderer's own sprites.
+  // outlive that Init. Without one the atlas holds only the renderer's own sprites. Ignored while
+  // the renderer draws with shared atlases (they take the source themselves).
   void SetSpriteSource(const engine::SpriteSource* source) { spriteSource_ = source; }
+  // Draws from `atlases` from the next Init on instead of atlases of its own (null: its own again);
+  // the atlases are made at that Init when nobody has made them yet.
+  void Share(std::shared_ptr<UiAtlases> atlases) { shared_ = std::move(atlases); }
   // Paints the sprite atlas, bakes the glyph atlas (DejaVu Sans and Bebas Neue found under
-  // /usr/share/fonts) and makes the GL objects; needs a current GL ES 3 context. False (with the
-  // log) when GL fails; Draw then draws nothing.
+  // /usr/share/fonts) — or takes the shared ones — and makes the GL objects; needs a current GL ES
+  // 3 context. False (with the log) when GL fails; Draw then draws nothing.
   bool Init();
-  // As Init, with the given font files (empty looks them up); a missing file falls back to the
-  // block font with an error line.
+  // As Init, with the given font files (empty looks them up) for atlases it makes; a missing file
+  // falls back to the block font with an error line.
   bool Init(std::string_view regularFont, std::string_view boldFont);
   // Draws the world captions, canvases and labels of `world` over a `width` x `height` pixel
   // framebuffer. Leaves depth testing and culling as it found them.
@@ -71,10 +78,12 @@ class UiRenderer {
   std::size_t vertexCount() const { return vertices_.size(); }
   // CPU time of the last Build, milliseconds.
   double lastBuildMs() const { return lastBuildMs_; }
-  // The glyph atlas, for measuring text the way it is drawn.
-  const TextAtlas& textAtlas() const { return text_; }
-  // The sprite atlas.
-  const SpritePainter& sprites() const { return sprites_; }
+  // The glyph atlas, for measuring text the way it is drawn (after Init).
+  const TextAtlas& textAtlas() const { return atlases_->text(); }
+  // The sprite atlas (after Init; its texels are in GL only).
+  const SpritePainter& sprites() const { return atlases_->sprites(); }
+  // The atlases it draws with; null before Init. Other renderers of the window may Share them.
+  const std::shared_ptr<UiAtlases>& atlases() const { return atlases_; }
 
  private:
   struct Vertex {
@@ -114,13 +123,11 @@ class UiRenderer {
   void Submit(int width, int height);
 
   const engine::SpriteSource* spriteSource_ = nullptr;
-  SpritePainter sprites_;
-  TextAtlas text_;
-  bool painted_ = false;
-  gl::Program program_;
+  std::shared_ptr<UiAtlases> shared_;    // what Init takes; null: it makes atlases of its own
+  std::shared_ptr<UiAtlases> atlases_;   // what it draws with, from Init on
   gl::Mesh mesh_;
-  GLuint spriteTexture_ = 0, glyphTexture_ = 0;
   std::size_t bufferBytes_ = 0;
+  bool ready_ = false;  // Init succeeded: Draw draws
 
   float screenW_ = 1, screenH_ = 1;
   std::vector<Vertex> vertices_;

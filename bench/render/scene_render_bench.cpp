@@ -65,8 +65,8 @@ void RunScene(benchmark::State& state, bool wholeFrame) {
   for (int i = 0; i < 900; ++i) {
     sparring.Frame(tw.world());
     renderer.Draw(tw.world(), kWidth, kHeight);
+    glFinish();  // a software rasteriser would otherwise queue every warming frame in memory
   }
-  glFinish();
 
   std::vector<double> samples;
   samples.reserve(1 << 16);

@@ -1,5 +1,6 @@
 // The rewarded video's overlay: without GL, what it shows before and after the reward and where
-// its close control and the other parts are; with GL, that it hides the game and moves.
+// its close control and the other parts are; with GL, that it hides the game and moves, and that
+// it looks the same drawn from the window's shared UI atlases as from atlases of its own.
 #include "render/ad_video_overlay.hpp"
 
 #include <GLES3/gl3.h>
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sprite_source.hpp"
 #include "render/offscreen_context.hpp"
+#include "render/ui_renderer.hpp"
 
 namespace {
 
@@ -159,6 +162,64 @@ TEST(AdVideoOverlayDrawTest, AnOpaqueAdvertisementThatMoves) {
   auto earnedLater = draw();
   EXPECT_EQ(greenShowing(earnedLater), 0);
   EXPECT_GT(changed(earned, earnedLater), 0.05) << "it goes on moving after the reward";
+}
+
+// Portraits make the shared atlas taller than the overlay's own, so every sprite of the overlay
+// sits elsewhere in it: drawn from the game's UI atlases (as the window does), the advertisement
+// must look as it does from atlases of its own, and make no textures of its own.
+TEST(AdVideoOverlayDrawTest, LooksTheSameFromTheWindowsSharedAtlases) {
+  constexpr int kWidth = 270, kHeight = 480;
+  render::OffscreenContext gl(kWidth, kHeight);
+  ASSERT_TRUE(gl.ok()) << gl.error();
+  class TestPortraits final : public engine::SpriteSource {
+   public:
+    std::vector<Portrait> Portraits() const override {
+      std::vector<Portrait> all;
+      for (int i = 0; i < 12; ++i) all.push_back({"portrait_test_" + std::to_string(i)});
+      return all;
+    }
+  } portraits;
+  const auto picture = [&](render::AdVideoOverlay& overlay) {
+    FakeVideo source;
+    overlay.SetSource(&source);
+    overlay.Advance(1.3);
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    overlay.Draw(kWidth, kHeight);
+    std::vector<unsigned char> rgba(std::size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    overlay.SetSource(nullptr);
+    return rgba;
+  };
+
+  render::AdVideoOverlay alone;
+  ASSERT_TRUE(alone.Init());
+  const std::vector<unsigned char> own = picture(alone);
+  alone.Shutdown();
+
+  render::UiRenderer ui;
+  ui.SetSpriteSource(&portraits);
+  ASSERT_TRUE(ui.Init());
+  ASSERT_TRUE(ui.atlases()->sprites().Has("portrait_test_11"));
+  const auto textures = [] {
+    int count = 0;
+    for (GLuint name = 1; name < 256; ++name) count += glIsTexture(name) == GL_TRUE;
+    return count;
+  };
+  const int before = textures();
+  render::AdVideoOverlay shared;
+  ASSERT_TRUE(shared.Init(ui.atlases()));
+  const int after = textures();
+  EXPECT_EQ(after, before) << "the overlay made textures of its own";
+  const std::vector<unsigned char> common = picture(shared);
+
+  int differing = 0;
+  for (std::size_t i = 0; i < own.size(); i += 4) {
+    differing += std::abs(own[i] - common[i]) + std::abs(own[i + 1] - common[i + 1]) +
+                     std::abs(own[i + 2] - common[i + 2]) > 24;
+  }
+  EXPECT_LT(double(differing) / double(own.size() / 4), 0.002);
 }
 
 }  // namespace

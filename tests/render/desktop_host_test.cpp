@@ -3,6 +3,7 @@
 // focus and quit.
 #include "render/desktop_host.hpp"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -433,6 +434,64 @@ TEST(DesktopHostMultisample, ScreenshotsHaveSmoothEdges) {
   }
   EXPECT_GT(red, 10000) << "the card is there";
   EXPECT_GT(between, 300) << "its edges are blended";
+
+  world.reset();
+  engine::World::ClearCurrent();
+  host.reset();
+  std::filesystem::remove_all(dir);
+}
+
+// A run that only wants pictures draws only the frames it captures; the layers are still told of
+// every other frame (without drawing it), and the captured one is whole.
+TEST(DesktopHostCapturesOnly, DrawsOnlyTheCapturedFramesAndLetsTheLayersSeeTheRest) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  char pattern[] = "/tmp/ringside-captures-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  struct Counts {
+    int drawn = 0, skipped = 0;
+  } counts;
+  class CountingLayer final : public DesktopHost::Layer {
+   public:
+    explicit CountingLayer(Counts& counts) : counts_(counts) {}
+    bool Init() override { return true; }
+    void Draw(engine::World&, int, int) override {
+      ++counts_.drawn;
+      glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    void Skip(engine::World&, int, int) override { ++counts_.skipped; }
+
+   private:
+    Counts& counts_;
+  };
+  DesktopHost::Config config;
+  config.dataPath = dir;
+  config.allowOffscreen = true;
+  config.drawsCapturesOnly = true;
+  auto host = std::make_unique<DesktopHost>(config);
+  host->AddLayer(std::make_unique<CountingLayer>(counts));
+  ASSERT_EQ(host->Open(), DesktopHost::OpenResult::Ok) << host->error();
+  engine::MemoryFileSystem files;
+  engine::World::Settings settings;
+  settings.fileSystem = &files;
+  settings.dataPath = "/data";
+  settings.consoleLog = false;
+  auto world = std::make_unique<engine::World>(*host, settings);
+  world->MakeCurrent();
+
+  const std::string path = dir + "/third.png";
+  world->Step(1.0 / 60);
+  world->Step(1.0 / 60);
+  host->CaptureNextFrame(path);
+  world->Step(1.0 / 60);
+  world->Step(1.0 / 60);
+  EXPECT_EQ(counts.drawn, 1);
+  EXPECT_EQ(counts.skipped, 3);
+  ASSERT_TRUE(host->captureWritten());
+  const testing_png::Picture picture = testing_png::Load(path);
+  ASSERT_GT(picture.width, 0);
+  EXPECT_GT(picture.At(picture.width / 2, picture.height / 2).z, 0.9f) << "the layer drew the captured frame";
 
   world.reset();
   engine::World::ClearCurrent();
