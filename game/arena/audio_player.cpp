@@ -202,7 +202,7 @@ void AudioPlayer::SoundSettingChange() {
 }
 
 std::vector<AudioItem> AudioPlayer::LoadAudioList(std::string_view file) {
-  std::optional<nlohmann::json> doc = content::Load(file);
+  std::shared_ptr<const nlohmann::json> doc = content::Document(file);
   if (!doc) return {};
   return ParseAudioList(*doc, file);
 }

@@ -147,7 +147,7 @@ std::vector<DebugValue> ZorvDebugger::ValuesFromJson(const nlohmann::json& doc, 
 }
 
 std::vector<DebugValue> ZorvDebugger::LoadValues(std::string_view relativePath) {
-  std::optional<nlohmann::json> doc = content::Load(relativePath);
+  std::shared_ptr<const nlohmann::json> doc = content::Document(relativePath);
   if (!doc) return {};
   return ValuesFromJson(*doc, relativePath);
 }

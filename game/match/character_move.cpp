@@ -523,6 +523,6 @@ bool CharacterMove::LoadMoves(const nlohmann::json& json, std::string_view fight
 }
 
 bool CharacterMove::LoadMovesFromContent() {
-  std::optional<nlohmann::json> doc = content::Load(kMovesFile);
+  std::shared_ptr<const nlohmann::json> doc = content::Document(kMovesFile);
   return doc && LoadMoves(*doc, gameObject().name(), kMovesFile);
 }

@@ -101,6 +101,6 @@ bool Combos::Load(const nlohmann::json& json, std::string_view file) {
 }
 
 bool Combos::LoadFromContent() {
-  std::optional<nlohmann::json> doc = content::Load(kFile);
+  std::shared_ptr<const nlohmann::json> doc = content::Document(kFile);
   return doc && Load(*doc, kFile);
 }

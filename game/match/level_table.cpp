@@ -77,7 +77,7 @@ Level ReadLevel(const nlohmann::json& entry, std::string_view file, const std::s
 }  // namespace
 
 std::optional<LevelTable> LevelTable::Load(std::string_view relativePath) {
-  std::optional<nlohmann::json> doc = content::Load(relativePath);
+  std::shared_ptr<const nlohmann::json> doc = content::Document(relativePath);
   if (!doc) return std::nullopt;
   return FromJson(*doc, relativePath);
 }
