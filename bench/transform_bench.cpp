@@ -101,12 +101,16 @@ std::vector<Transform*> BuildRig(TestWorld& tw) {
 void BM_TransformRigFrame(benchmark::State& state) {
   TestWorld tw;
   std::vector<Transform*> bones = BuildRig(tw);
+  // Two poses, made up front so that only the transforms' work is timed.
+  std::vector<glm::quat> poses[2];
+  for (std::size_t i = 0; i < bones.size(); ++i) {
+    poses[0].push_back(Turn(float(i), {0.3f, 1.0f, 0.2f}));
+    poses[1].push_back(Turn(-float(i), {0.3f, 1.0f, 0.2f}));
+  }
   int frame = 0;
   for (auto _ : state) {
-    const float swing = float(frame++ % 60);
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-      bones[i]->SetLocalRotation(Turn(swing + float(i), {0.3f, 1.0f, 0.2f}));
-    }
+    const std::vector<glm::quat>& pose = poses[frame++ & 1];
+    for (std::size_t i = 0; i < bones.size(); ++i) bones[i]->SetLocalRotation(pose[i]);
     for (Transform* bone : bones) {
       benchmark::DoNotOptimize(bone->position());
       benchmark::DoNotOptimize(bone->rotation());
