@@ -31,54 +31,85 @@ void Transform::MarkSubtreeDirty() {
 }
 
 void Transform::UpdateWorld() const {
-  // Local matrix: translate * rotate * scale, as columns.
-  const glm::mat3 r = glm::mat3_cast(localRotation_);
-  const glm::vec3 x = r[0] * localScale_.x;
-  const glm::vec3 y = r[1] * localScale_.y;
-  const glm::vec3 z = r[2] * localScale_.z;
   if (parent_) {
     const Transform& p = parent_->Fresh();
-    const glm::mat4x3& m = p.localToWorld_;
+    rotation_ = p.rotation_ * localRotation_;
+    scale_ = p.scale_ * localScale_;
+    if (p.skewed_) {
+      position_ = Apply(p.LocalToWorld(), localPosition_);
+      skewed_ = true;
+    } else {
+      position_ = p.position_ + p.rotation_ * (p.scale_ * localPosition_);
+      // An even scale commutes with the turn below it, and an unturned child keeps the axes.
+      const bool even = p.scale_.x == p.scale_.y && p.scale_.y == p.scale_.z;
+      skewed_ = !even && localRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+  } else {
+    position_ = localPosition_;
+    rotation_ = localRotation_;
+    scale_ = localScale_;
+    skewed_ = false;
+  }
+  dirty_ = false;
+  matrixDirty_ = true;
+  inverseDirty_ = true;
+}
+
+const glm::mat4x3& Transform::LocalToWorld() const {
+  Fresh();
+  if (!matrixDirty_) return localToWorld_;
+  if (skewed_) {
+    // Parent matrix * translate * rotate * scale.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec3 x = r[0] * localScale_.x;
+    const glm::vec3 y = r[1] * localScale_.y;
+    const glm::vec3 z = r[2] * localScale_.z;
+    const glm::mat4x3& m = parent_->LocalToWorld();
     localToWorld_[0] = m[0] * x.x + m[1] * x.y + m[2] * x.z;
     localToWorld_[1] = m[0] * y.x + m[1] * y.y + m[2] * y.z;
     localToWorld_[2] = m[0] * z.x + m[1] * z.y + m[2] * z.z;
-    localToWorld_[3] = Apply(m, localPosition_);
-    rotation_ = p.rotation_ * localRotation_;
-    scale_ = p.scale_ * localScale_;
   } else {
-    localToWorld_[0] = x;
-    localToWorld_[1] = y;
-    localToWorld_[2] = z;
-    localToWorld_[3] = localPosition_;
-    rotation_ = localRotation_;
-    scale_ = localScale_;
+    const glm::mat3 r = glm::mat3_cast(rotation_);
+    localToWorld_[0] = r[0] * scale_.x;
+    localToWorld_[1] = r[1] * scale_.y;
+    localToWorld_[2] = r[2] * scale_.z;
   }
-  dirty_ = false;
-  inverseDirty_ = true;
+  localToWorld_[3] = position_;
+  matrixDirty_ = false;
+  return localToWorld_;
 }
 
 const glm::mat4x3& Transform::WorldToLocal() const {
   Fresh();
   if (!inverseDirty_) return worldToLocal_;
-  // The local inverse: unscale (a zero scale flattens to 0) * unrotate * untranslate.
-  const glm::vec3 unscale = SafeDivide(glm::vec3(1.0f), localScale_);
-  const glm::mat3 r = glm::transpose(glm::mat3_cast(localRotation_));
+  // Unscale (a zero scale flattens to 0) * unrotate * untranslate: the whole world map's inverse
+  // when it is not skewed, else the local one, followed by the parent's.
+  const bool whole = !skewed_;
+  const glm::vec3 unscale = SafeDivide(glm::vec3(1.0f), whole ? scale_ : localScale_);
+  const glm::mat3 r = glm::transpose(glm::mat3_cast(whole ? rotation_ : localRotation_));
   const glm::vec3 x = r[0] * unscale;
   const glm::vec3 y = r[1] * unscale;
   const glm::vec3 z = r[2] * unscale;
-  const glm::vec3 t = -(x * localPosition_.x + y * localPosition_.y + z * localPosition_.z);
-  if (parent_) {
-    const glm::mat4x3& m = parent_->WorldToLocal();
-    for (int c = 0; c < 4; ++c) worldToLocal_[c] = x * m[c].x + y * m[c].y + z * m[c].z;
-    worldToLocal_[3] += t;
-  } else {
+  const glm::vec3 t = whole ? position_ : localPosition_;
+  const glm::vec3 shift = -(x * t.x + y * t.y + z * t.z);
+  if (whole) {
     worldToLocal_[0] = x;
     worldToLocal_[1] = y;
     worldToLocal_[2] = z;
-    worldToLocal_[3] = t;
+    worldToLocal_[3] = shift;
+  } else {
+    const glm::mat4x3& m = parent_->WorldToLocal();
+    for (int c = 0; c < 4; ++c) worldToLocal_[c] = x * m[c].x + y * m[c].y + z * m[c].z;
+    worldToLocal_[3] += shift;
   }
   inverseDirty_ = false;
   return worldToLocal_;
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
+  const Transform& t = Fresh();
+  if (t.skewed_) return Apply(t.WorldToLocal(), p);
+  return SafeDivide(glm::inverse(t.rotation_) * (p - t.position_), t.scale_);
 }
 
 void Transform::SetPosition(glm::vec3 p) {
@@ -178,7 +209,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
   SetRotation(glm::quatLookAtLH(direction, worldUp));
 }
 
-glm::mat4 Transform::localToWorldMatrix() const { return glm::mat4(Fresh().localToWorld_); }
+glm::mat4 Transform::localToWorldMatrix() const { return glm::mat4(LocalToWorld()); }
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
   glm::vec3 r = glm::radians(degrees);

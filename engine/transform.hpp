@@ -2,11 +2,16 @@
 // hierarchy of parents and children. y is up, x right, z forward (left-handed); angles are in
 // degrees and Euler angles come back in [0, 360), applied in the order z, then x, then y.
 //
-// The world pose is cached: each transform keeps its world rotation, world scale and
-// local-to-world matrix (and, once asked for, the inverse), filled from its parent's cached pose
-// when read after a change. Any change of the local values or of the parent marks the transform
-// and its descendants stale; a stale transform's descendants are always stale, so marking a
-// subtree that is already stale costs one test.
+// The world pose is cached: each transform keeps its world position, rotation and scale, filled
+// from its parent's cached pose when read after a change, and builds its local-to-world matrix
+// and the inverse only when asked for them. Any change of the local values or of the parent marks
+// the transform and its descendants stale; a stale transform's descendants are always stale, so
+// marking a subtree that is already stale costs one test.
+//
+// While every ancestor scales evenly (or the stretched one's children are not turned), the world
+// pose is exactly translate * rotate * scale and points go through it directly; under a
+// non-uniform scale with a turn below it the world map skews, and points go through the
+// local-to-world matrix, which reproduces the nested transforms exactly.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -52,7 +57,7 @@ class Transform final : public Component {
     MarkDirty();
   }
 
-  glm::vec3 position() const { return Fresh().localToWorld_[3]; }
+  glm::vec3 position() const { return Fresh().position_; }
   void SetPosition(glm::vec3 p);
   glm::quat rotation() const { return Fresh().rotation_; }
   void SetRotation(glm::quat q);
@@ -87,9 +92,12 @@ class Transform final : public Component {
   // Turns the forward axis towards `target`.
   void LookAt(glm::vec3 target, glm::vec3 worldUp = glm::vec3(0, 1, 0));
 
-  glm::vec3 TransformPoint(glm::vec3 p) const { return Apply(Fresh().localToWorld_, p); }
+  glm::vec3 TransformPoint(glm::vec3 p) const {
+    const Transform& t = Fresh();
+    return t.skewed_ ? Apply(t.LocalToWorld(), p) : t.position_ + t.rotation_ * (t.scale_ * p);
+  }
   // A zero scale on the way flattens that axis to 0 rather than dividing by it.
-  glm::vec3 InverseTransformPoint(glm::vec3 p) const { return Apply(WorldToLocal(), p); }
+  glm::vec3 InverseTransformPoint(glm::vec3 p) const;
   glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
   glm::vec3 InverseTransformDirection(glm::vec3 d) const { return glm::inverse(rotation()) * d; }
   glm::mat4 localToWorldMatrix() const;
@@ -118,6 +126,7 @@ class Transform final : public Component {
     return *this;
   }
   void UpdateWorld() const;
+  const glm::mat4x3& LocalToWorld() const;
   const glm::mat4x3& WorldToLocal() const;
 
   glm::vec3 localPosition_{0.0f};
@@ -126,12 +135,16 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 
-  // The cached world pose, valid while !dirty_; the inverse matrix only while !inverseDirty_ too.
-  mutable glm::mat4x3 localToWorld_{1.0f};
-  mutable glm::mat4x3 worldToLocal_{1.0f};
+  // The cached world pose, valid while !dirty_; the matrices only while their own flag is clear too.
+  // skewed_: the world map is not translate * rotate * scale of position_, rotation_ and scale_.
+  mutable glm::vec3 position_{0.0f};
   mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 scale_{1.0f};
+  mutable glm::mat4x3 localToWorld_{1.0f};
+  mutable glm::mat4x3 worldToLocal_{1.0f};
   mutable bool dirty_ = true;
+  mutable bool skewed_ = false;
+  mutable bool matrixDirty_ = true;
   mutable bool inverseDirty_ = true;
 };
 
