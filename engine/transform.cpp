@@ -23,18 +23,105 @@ glm::vec3 SafeDivide(glm::vec3 a, glm::vec3 b) {
 }
 }  // namespace
 
-glm::vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::MarkSubtreeDirty() {
+  dirty_ = true;
+  for (Transform* child : children_) {
+    if (!child->dirty_) child->MarkSubtreeDirty();
+  }
+}
 
-void Transform::SetPosition(glm::vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::UpdateWorld() const {
+  if (parent_) {
+    const Transform& p = parent_->Fresh();
+    rotation_ = p.rotation_ * localRotation_;
+    scale_ = p.scale_ * localScale_;
+    if (p.skewed_) {
+      position_ = Apply(p.LocalToWorld(), localPosition_);
+      skewed_ = true;
+    } else {
+      position_ = p.position_ + p.rotation_ * (p.scale_ * localPosition_);
+      // An even scale commutes with the turn below it, and an unturned child keeps the axes.
+      const bool even = p.scale_.x == p.scale_.y && p.scale_.y == p.scale_.z;
+      skewed_ = !even && localRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+  } else {
+    position_ = localPosition_;
+    rotation_ = localRotation_;
+    scale_ = localScale_;
+    skewed_ = false;
+  }
+  dirty_ = false;
+  matrixDirty_ = true;
+  inverseDirty_ = true;
+}
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+const glm::mat4x3& Transform::LocalToWorld() const {
+  Fresh();
+  if (!matrixDirty_) return localToWorld_;
+  if (skewed_) {
+    // Parent matrix * translate * rotate * scale.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::vec3 x = r[0] * localScale_.x;
+    const glm::vec3 y = r[1] * localScale_.y;
+    const glm::vec3 z = r[2] * localScale_.z;
+    const glm::mat4x3& m = parent_->LocalToWorld();
+    localToWorld_[0] = m[0] * x.x + m[1] * x.y + m[2] * x.z;
+    localToWorld_[1] = m[0] * y.x + m[1] * y.y + m[2] * y.z;
+    localToWorld_[2] = m[0] * z.x + m[1] * z.y + m[2] * z.z;
+  } else {
+    const glm::mat3 r = glm::mat3_cast(rotation_);
+    localToWorld_[0] = r[0] * scale_.x;
+    localToWorld_[1] = r[1] * scale_.y;
+    localToWorld_[2] = r[2] * scale_.z;
+  }
+  localToWorld_[3] = position_;
+  matrixDirty_ = false;
+  return localToWorld_;
+}
+
+const glm::mat4x3& Transform::WorldToLocal() const {
+  Fresh();
+  if (!inverseDirty_) return worldToLocal_;
+  // Unscale (a zero scale flattens to 0) * unrotate * untranslate: the whole world map's inverse
+  // when it is not skewed, else the local one, followed by the parent's.
+  const bool whole = !skewed_;
+  const glm::vec3 unscale = SafeDivide(glm::vec3(1.0f), whole ? scale_ : localScale_);
+  const glm::mat3 r = glm::transpose(glm::mat3_cast(whole ? rotation_ : localRotation_));
+  const glm::vec3 x = r[0] * unscale;
+  const glm::vec3 y = r[1] * unscale;
+  const glm::vec3 z = r[2] * unscale;
+  const glm::vec3 t = whole ? position_ : localPosition_;
+  const glm::vec3 shift = -(x * t.x + y * t.y + z * t.z);
+  if (whole) {
+    worldToLocal_[0] = x;
+    worldToLocal_[1] = y;
+    worldToLocal_[2] = z;
+    worldToLocal_[3] = shift;
+  } else {
+    const glm::mat4x3& m = parent_->WorldToLocal();
+    for (int c = 0; c < 4; ++c) worldToLocal_[c] = x * m[c].x + y * m[c].y + z * m[c].z;
+    worldToLocal_[3] += shift;
+  }
+  inverseDirty_ = false;
+  return worldToLocal_;
+}
+
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
+  const Transform& t = Fresh();
+  if (t.skewed_) return Apply(t.WorldToLocal(), p);
+  return SafeDivide(glm::inverse(t.rotation_) * (p - t.position_), t.scale_);
+}
+
+void Transform::SetPosition(glm::vec3 p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  MarkDirty();
+}
 
 void Transform::SetRotation(glm::quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  MarkDirty();
 }
-
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= int(children_.size())) return nullptr;
@@ -76,6 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  MarkDirty();
   if (parent_) {
     parent_->children_.push_back(this);
   } else {
@@ -86,6 +174,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(worldPosition);
     SetRotation(worldRotation);
     localScale_ = parent_ ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
+    MarkDirty();
   }
   gameObject().RefreshActive();
 }
@@ -98,6 +187,7 @@ void Transform::Rotate(glm::vec3 eulerDegrees, Space relativeTo) {
   glm::quat q = FromEuler(eulerDegrees);
   if (relativeTo == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    MarkDirty();
   } else {
     SetRotation(q * rotation());
   }
@@ -119,21 +209,7 @@ void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {
   SetRotation(glm::quatLookAtLH(direction, worldUp));
 }
 
-glm::vec3 Transform::TransformPoint(glm::vec3 p) const {
-  glm::vec3 local = localPosition_ + localRotation_ * (localScale_ * p);
-  return parent_ ? parent_->TransformPoint(local) : local;
-}
-
-glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
-  glm::vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
-  return SafeDivide(glm::inverse(localRotation_) * (inParent - localPosition_), localScale_);
-}
-
-glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
+glm::mat4 Transform::localToWorldMatrix() const { return glm::mat4(LocalToWorld()); }
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
   glm::vec3 r = glm::radians(degrees);

@@ -212,6 +212,7 @@ void World::DestroyGameObjectNow(GameObject* go) {
   for (GameObject* g : all) g->dying_ = true;
   if (Transform* parent = go->transform().parent()) std::erase(parent->children_, &go->transform());
   go->transform().parent_ = nullptr;
+  go->transform().MarkDirty();
 
   // OnDisable everywhere first, then OnDestroy, parents before children, as on deactivation.
   for (GameObject* g : all) {
