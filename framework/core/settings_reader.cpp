@@ -71,6 +71,13 @@ std::shared_ptr<const nlohmann::json> SettingsReader::SharedDocument(std::string
   return cache.byPath.emplace(path, std::move(document)).first->second;
 }
 
+void SettingsReader::ForgetDocument(std::string_view relativePath) {
+  const std::string path = ContentDirectory() + "/" + std::string(relativePath);
+  DocumentCache& cache = Documents();
+  std::lock_guard lock(cache.mutex);
+  cache.byPath.erase(path);
+}
+
 void SettingsReader::ClearDocumentCache() {
   DocumentCache& cache = Documents();
   std::lock_guard lock(cache.mutex);

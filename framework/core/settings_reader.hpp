@@ -75,6 +75,9 @@ class SettingsReader {
   // Forgets every kept document, so the next request reads its file again (for tests and tools
   // that change content on disk).
   static void ClearDocumentCache();
+  // Lets go of the kept document at `relativePath` (those who hold it keep their copy): for a
+  // document whose only use is one object built from it once, so the parsed tree does not stay.
+  static void ForgetDocument(std::string_view relativePath);
   // `text` parsed as the document `name`, or nothing with an error line.
   static std::optional<nlohmann::json> ParseDocument(std::string_view text, std::string_view name);
   // Reports a bad field: "Content '<file>': <field>: <problem>".

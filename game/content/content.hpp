@@ -76,8 +76,11 @@ std::shared_ptr<const T> Shared(std::string_view relativePath, Make&& make) {
   const std::uint64_t errorsBefore = Pylon::SettingsReader::ErrorsReported();
   std::shared_ptr<const T> made = make(*document, relativePath);
   if (!made || Pylon::SettingsReader::ErrorsReported() != errorsBefore) return made;
-  // Two threads may build it at once; both answer the one kept first.
-  return std::static_pointer_cast<const T>(detail::KeepShared(type, relativePath, std::move(made)));
+  // Two threads may build it at once; both answer the one kept first. The parsed tree is not
+  // needed again once the object is kept, so it does not stay in memory for the whole run.
+  auto kept = std::static_pointer_cast<const T>(detail::KeepShared(type, relativePath, std::move(made)));
+  Pylon::SettingsReader::ForgetDocument(relativePath);
+  return kept;
 }
 
 }  // namespace content
