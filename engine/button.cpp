@@ -20,7 +20,7 @@ void Button::SetInteractable(bool value) {
   if (isActiveAndEnabled()) RefreshTransition(0, false);
 }
 
-bool Button::IsInteractable() const { return interactable_ && rect_->Resolve().interactable; }
+bool Button::IsInteractable() const { return interactable_ && rect_->InteractableIn(ui_->NextStamp()); }
 
 Graphic* Button::targetGraphic() const {
   if (targetSet_) return target_.Get();

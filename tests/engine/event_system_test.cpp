@@ -459,6 +459,7 @@ TEST_F(EventSystemTest, AButtonsFrameTintFollowsTheGroupsAboveIt) {
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(buttons[i]->IsInteractable(), !cases[i].disabled);
+    EXPECT_EQ(buttons[i]->rectTransform().Resolve().interactable, !cases[i].disabled);
     EXPECT_EQ(buttons[i]->targetGraphic()->tint(), cases[i].disabled ? colors.disabledColor : colors.normalColor);
   }
 
