@@ -113,6 +113,8 @@ class RectTransform final : public Component {
   glm::vec2 anchoredPosition_{0.0f};
   glm::vec2 sizeDelta_{100.0f};
 
+  // The links and the chain flags sit together, apart from the resolved layout: the per-frame
+  // button refresh reads only these.
   UISystem* ui_;
   const Transform* transform_;  // the object's Transform, which lives as long as the object
   mutable const Transform* linkParent_ = nullptr;
@@ -120,13 +122,13 @@ class RectTransform final : public Component {
   mutable const RectTransform* parentRect_ = nullptr;
   mutable Canvas* canvas_ = nullptr;
   mutable CanvasGroup* group_ = nullptr;
-  mutable uint64_t stamp_ = 0;
-  mutable ResolvedRect resolved_;
   // What InteractableIn worked out for pass flagsStamp_ (a full Resolve fills it in too): whether
   // a canvas sits at or above, and whether the groups allow interaction.
   mutable uint64_t flagsStamp_ = 0;
   mutable bool flagsUnderCanvas_ = false;
   mutable bool flagsInteractable_ = true;
+  mutable uint64_t stamp_ = 0;
+  mutable ResolvedRect resolved_;
 };
 
 }  // namespace engine
