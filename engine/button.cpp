@@ -20,7 +20,7 @@ void Button::SetInteractable(bool value) {
   if (isActiveAndEnabled()) RefreshTransition(0, false);
 }
 
-bool Button::IsInteractable() const { return interactable_ && rect_->Resolve().interactable; }
+bool Button::IsInteractable() const { return interactable_ && rect_->InteractableIn(ui_->NextStamp()); }
 
 Graphic* Button::targetGraphic() const {
   if (targetSet_) return target_.Get();
@@ -43,10 +43,14 @@ void Button::SetTargetGraphic(Graphic* graphic) {
 Button::SelectionState Button::currentSelectionState() const { return StateIn(ui_->NextStamp()); }
 
 Button::SelectionState Button::StateIn(uint64_t stamp) const {
-  if (!interactable_ || !rect_->Resolve(stamp).interactable) return SelectionState::Disabled;
-  const bool inside = ui_->IsHovering(gameObject());
+  return StateIn(stamp, ui_->hoveredObject(), ui_->selectedObject());
+}
+
+Button::SelectionState Button::StateIn(uint64_t stamp, const GameObject* hovered, const GameObject* selected) const {
+  if (!interactable_ || !rect_->InteractableIn(stamp)) return SelectionState::Disabled;
+  const bool inside = hovered && UISystem::IsUnder(*hovered, gameObject());
   if (pointerDown_ && inside) return SelectionState::Pressed;
-  if (ui_->selectedObject() == &gameObject()) return SelectionState::Selected;
+  if (selected == &gameObject()) return SelectionState::Selected;
   if (inside) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
@@ -64,9 +68,15 @@ glm::vec4 Button::ColorFor(SelectionState state) const {
 }
 
 void Button::RefreshTransition(float deltaTime, bool instant, uint64_t stamp) {
+  if (transition_ != Transition::ColorTint || !targetGraphic()) return;
+  RefreshTransition(deltaTime, instant, stamp ? stamp : ui_->NextStamp(), ui_->hoveredObject(), ui_->selectedObject());
+}
+
+void Button::RefreshTransition(float deltaTime, bool instant, uint64_t stamp, const GameObject* hovered,
+                               const GameObject* selected) {
   Graphic* graphic = targetGraphic();
   if (transition_ != Transition::ColorTint || !graphic) return;
-  const glm::vec4 target = ColorFor(StateIn(stamp ? stamp : ui_->NextStamp()));
+  const glm::vec4 target = ColorFor(StateIn(stamp, hovered, selected));
   if (target != fadeTo_) {
     fadeFrom_ = current_;
     fadeTo_ = target;

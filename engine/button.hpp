@@ -82,7 +82,12 @@ class Button final : public Component,
   // Moves the tint towards the current state's colour by `deltaTime` unscaled seconds, reading
   // the layout of pass `stamp` (0: a pass of its own).
   void RefreshTransition(float deltaTime, bool instant, uint64_t stamp = 0);
+  // The same with the held pointer's object and the selection already looked up, as the UI
+  // system does once for all buttons of a frame.
+  void RefreshTransition(float deltaTime, bool instant, uint64_t stamp, const GameObject* hovered,
+                         const GameObject* selected);
   SelectionState StateIn(uint64_t stamp) const;
+  SelectionState StateIn(uint64_t stamp, const GameObject* hovered, const GameObject* selected) const;
   glm::vec4 ColorFor(SelectionState state) const;
 
   UISystem* ui_;

@@ -14,10 +14,13 @@ void InputState::QueueText(std::string_view utf8) { queuedText_.append(utf8); }
 void InputState::BeginFrame() {
   pressed_ = false;
   released_ = false;
-  keysDown_.clear();
-  keysUp_.clear();
-  text_.swap(queuedText_);
-  queuedText_.clear();
+  // clear() wipes every bucket even of an empty set; most frames have no keys at all.
+  if (!keysDown_.empty()) keysDown_.clear();
+  if (!keysUp_.empty()) keysUp_.clear();
+  if (!text_.empty() || !queuedText_.empty()) {
+    text_.swap(queuedText_);
+    queuedText_.clear();
+  }
   for (const Event& e : queue_) {
     switch (e.kind) {
       case Kind::Down:

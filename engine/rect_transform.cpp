@@ -116,7 +116,33 @@ const ResolvedRect& RectTransform::Resolve(uint64_t stamp) const {
   const glm::vec2 b = r.origin + r.scale * (r.localMin + r.localSize);
   r.screen = Rect::MinMax(glm::min(a, b), glm::max(a, b));
   stamp_ = stamp;
+  flagsStamp_ = stamp;
+  flagsUnderCanvas_ = r.rootCanvas != nullptr;
+  flagsInteractable_ = r.interactable;
   return resolved_;
+}
+
+bool RectTransform::InteractableIn(uint64_t stamp) const {
+  if (flagsStamp_ == stamp) return flagsInteractable_;
+  RefreshLinks();
+  bool underCanvas = false;
+  bool interactable = true;
+  if (parentRect_) {
+    interactable = parentRect_->InteractableIn(stamp);
+    underCanvas = parentRect_->flagsUnderCanvas_;
+  }
+  // The same rules as Resolve: a root canvas starts afresh, then this object's group applies.
+  if (canvas_ && !underCanvas) {
+    underCanvas = true;
+    interactable = true;
+  }
+  if (group_ && group_->isActiveAndEnabled()) {
+    interactable = (group_->ignoreParentGroups() || interactable) && group_->interactable();
+  }
+  flagsStamp_ = stamp;
+  flagsUnderCanvas_ = underCanvas;
+  flagsInteractable_ = interactable;
+  return interactable;
 }
 
 }  // namespace engine

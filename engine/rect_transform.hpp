@@ -100,6 +100,9 @@ class RectTransform final : public Component {
   // The layout for one pass of `stamp`: parents are worked out once per pass however many
   // children ask, which is what keeps a raycast over hundreds of elements cheap.
   const ResolvedRect& Resolve(uint64_t stamp) const;
+  // Just ResolvedRect::interactable for pass `stamp`: the canvas groups up the chain, without the
+  // geometry. The per-frame button refresh asks this of every button.
+  bool InteractableIn(uint64_t stamp) const;
   // Looks the parent's RectTransform and this object's Canvas and CanvasGroup up again when the
   // parent or the set of UI components in the World changed since the last look.
   void RefreshLinks() const;
@@ -110,6 +113,8 @@ class RectTransform final : public Component {
   glm::vec2 anchoredPosition_{0.0f};
   glm::vec2 sizeDelta_{100.0f};
 
+  // The links and the chain flags sit together, apart from the resolved layout: the per-frame
+  // button refresh reads only these.
   UISystem* ui_;
   const Transform* transform_;  // the object's Transform, which lives as long as the object
   mutable const Transform* linkParent_ = nullptr;
@@ -117,6 +122,11 @@ class RectTransform final : public Component {
   mutable const RectTransform* parentRect_ = nullptr;
   mutable Canvas* canvas_ = nullptr;
   mutable CanvasGroup* group_ = nullptr;
+  // What InteractableIn worked out for pass flagsStamp_ (a full Resolve fills it in too): whether
+  // a canvas sits at or above, and whether the groups allow interaction.
+  mutable uint64_t flagsStamp_ = 0;
+  mutable bool flagsUnderCanvas_ = false;
+  mutable bool flagsInteractable_ = true;
   mutable uint64_t stamp_ = 0;
   mutable ResolvedRect resolved_;
 };

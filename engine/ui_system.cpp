@@ -128,12 +128,16 @@ GameObject* UISystem::pressedObject() const { return IsAlive(pressed_, pressedId
 
 GameObject* UISystem::hoveredObject() const { return IsAlive(hovered_, hoveredId_) ? hovered_ : nullptr; }
 
-bool UISystem::IsHovering(const GameObject& go) const {
-  GameObject* hovered = hoveredObject();
-  for (const Transform* t = hovered ? &hovered->transform() : nullptr; t; t = t->parent()) {
+bool UISystem::IsUnder(const GameObject& object, const GameObject& go) {
+  for (const Transform* t = &object.transform(); t; t = t->parent()) {
     if (&t->gameObject() == &go) return true;
   }
   return false;
+}
+
+bool UISystem::IsHovering(const GameObject& go) const {
+  const GameObject* hovered = hoveredObject();
+  return hovered && IsUnder(*hovered, go);
 }
 
 GameObject* UISystem::selectedObject() const { return IsAlive(selected_, selectedId_) ? selected_ : nullptr; }
@@ -292,8 +296,13 @@ void UISystem::Release(GameObject* hit) {
 
 void UISystem::RefreshButtons(float deltaTime) {
   // One layout pass for all of them: buttons under the same panel share its groups' state.
+  // The pointer and the selection are the same for every button, so they are looked up once.
   const uint64_t stamp = NextStamp();
-  for (std::size_t i = 0; i < buttons_.size(); ++i) buttons_[i]->RefreshTransition(deltaTime, false, stamp);
+  const GameObject* hovered = hoveredObject();
+  const GameObject* selected = selectedObject();
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->RefreshTransition(deltaTime, false, stamp, hovered, selected);
+  }
 }
 
 }  // namespace engine

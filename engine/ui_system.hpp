@@ -58,6 +58,8 @@ class UISystem {
   GameObject* hoveredObject() const;
   // True when the held pointer is over `go` or one of its children.
   bool IsHovering(const GameObject& go) const;
+  // True when `object` is `go` or one of its children.
+  static bool IsUnder(const GameObject& object, const GameObject& go);
   // The selected button or input field object (the last one pressed), or null.
   GameObject* selectedObject() const;
   // Selects `go` (null: nothing); an input field losing the selection ends its edit.

@@ -40,23 +40,31 @@ constexpr float kBodyHalfWidth = 0.35f;
 
 }  // namespace
 
+const engine::Transform* CameraFollow::Remember(FrameHead& known, const engine::Transform& fighter,
+                                               const engine::Transform* head) const {
+  if (inLateUpdate_) known = FrameHead{&fighter, head};
+  return head;
+}
+
 // The head of the look on show: the first active holder under the fighter whose "Model" has a
 // head. The bone found last is kept, so a frame only walks the holders' active flags.
 const engine::Transform* CameraFollow::HeadOf(const engine::Transform& fighter, int slot) {
+  FrameHead& known = frameHeads_[std::size_t(slot)];
+  if (inLateUpdate_ && known.fighter == &fighter) return known.head;
   HeadCache& cache = heads_[std::size_t(slot)];
   for (const engine::Transform* holder : fighter.children()) {
     if (!holder->gameObject().activeSelf()) continue;
     if (holder == cache.holder.Get()) {
-      if (engine::Transform* head = cache.head.Get()) return head;
+      if (engine::Transform* head = cache.head.Get()) return Remember(known, fighter, head);
     }
     engine::Transform* model = holder->Find("Model");
     if (engine::Transform* head = model ? FighterModel::BoneOf(*model, FighterModel::Head) : nullptr) {
       cache.holder = holder;
       cache.head = head;
-      return head;
+      return Remember(known, fighter, head);
     }
   }
-  return nullptr;
+  return Remember(known, fighter, nullptr);
 }
 
 // Where a fighter is for the framing: its root, or, when it lies on the canvas, the middle of its
@@ -112,6 +120,13 @@ void CameraFollow::Dolly() {
 }
 
 void CameraFollow::LateUpdate() {
+  // Nothing in here changes the fighters' hierarchies, so a head looked up once stays good.
+  frameHeads_ = {};
+  inLateUpdate_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inLateUpdate_};
   if (dollyBlend_ > 0) Dolly();
   Frame();
   if (isTurning) return;

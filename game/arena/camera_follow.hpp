@@ -72,6 +72,9 @@ class CameraFollow : public Singleton<CameraFollow> {
 
   // The head bone of the look on show under `fighter`, or null; `slot` keeps it between frames.
   const engine::Transform* HeadOf(const engine::Transform& fighter, int slot);
+  struct FrameHead;
+  const engine::Transform* Remember(FrameHead& known, const engine::Transform& fighter,
+                                    const engine::Transform* head) const;
   // The fighter's place for following and framing: its root, or the middle of a lying body.
   glm::vec3 Footprint(const engine::Transform& fighter, int slot);
   // The camera under the rig, looked up again only when the one found last is gone or switched off.
@@ -84,6 +87,14 @@ class CameraFollow : public Singleton<CameraFollow> {
   glm::vec3 cameraRestEuler_{0.0f};  // and its local angles
   float dollyBlend_ = 0.0f;          // 0: at its fight place, 1: at its swing place
   std::array<HeadCache, 2> heads_;
+  // While LateUpdate runs, the head found for each slot (and the fighter it was found under), so
+  // the swing, the framing and the following look the hierarchy through once between them.
+  struct FrameHead {
+    const engine::Transform* fighter = nullptr;
+    const engine::Transform* head = nullptr;
+  };
+  std::array<FrameHead, 2> frameHeads_;
+  bool inLateUpdate_ = false;
   engine::Ref<engine::Camera> camera_;
   engine::Routine TurnRoutine(std::function<void()> action);
   engine::Routine SuccessRoutine(bool isBot, std::function<void()> action);

@@ -30,7 +30,9 @@ void IconPulse::LateUpdate() {
   }
   engine::Animator* animator = animator_.Get();
   const float depth = animator && animator->enabled() ? transform().localPosition().z : 0.0f;
-  transform().SetLocalScale(glm::vec3(1.0f + depth, 1.0f + depth, 1.0f));
+  // Unchanged (the animator off, or holding still), the icon's world pose stays as it is.
+  const glm::vec3 scale(1.0f + depth, 1.0f + depth, 1.0f);
+  if (transform().localScale() != scale) transform().SetLocalScale(scale);
 }
 
 namespace MatchScreens {

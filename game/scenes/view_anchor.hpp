@@ -6,7 +6,9 @@
 // gauge's root, a child of the camera's object.
 #pragma once
 
+#include "engine/camera.hpp"
 #include "engine/component.hpp"
+#include "engine/ref.hpp"
 
 class ViewAnchor : public engine::Component {
  public:
@@ -23,4 +25,11 @@ class ViewAnchor : public engine::Component {
 
  private:
   void Place();
+
+  // The parent's camera as found last, and the parent it was found on.
+  const engine::Transform* cameraParent_ = nullptr;
+  engine::Ref<const engine::Camera> camera_;
+  // The distance worked out last, and the field of view and reference it was worked out for.
+  float lastFieldOfView_ = 0, lastReferenceFieldOfView_ = 0, lastReferenceDistance_ = 0, lastDistance_ = 0;
+  bool haveDistance_ = false;
 };

@@ -403,3 +403,76 @@ TEST_F(EventSystemTest, CanvasGroupAlphaMultipliesIntoTheDrawColour) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The per-frame tint reads the canvas groups above a button the way the layout does: a root
+// canvas starts afresh, a nested canvas does not, ignoreParentGroups starts afresh, a disabled
+// group counts for nothing, and outside any canvas every group counts.
+TEST_F(EventSystemTest, AButtonsFrameTintFollowsTheGroupsAboveIt) {
+  struct Case {
+    const char* name;
+    bool aboveCanvas;    // a non-interactable group on a parent of the root canvas
+    bool panelGroup;     // a non-interactable group on the panel under the canvas
+    bool panelEnabled;   // that group is enabled
+    bool nestedCanvas;   // a canvas on the inner object between the panel and the button
+    bool innerIgnores;   // an interactable group on the inner object ignoring parent groups
+    bool noCanvas;       // the root has no canvas at all
+    bool disabled;       // the tint expected
+  };
+  const Case cases[] = {
+      {"group above the root canvas", true, false, true, false, false, false, false},
+      {"group on the panel", false, true, true, false, false, false, true},
+      {"disabled group on the panel", false, true, false, false, false, false, false},
+      {"nested canvas under the panel group", false, true, true, true, false, false, true},
+      {"inner group ignoring the panel's", false, true, true, false, true, false, false},
+      {"no canvas, group on the panel", false, true, true, false, false, true, true},
+  };
+  ColorBlock colors;
+  colors.disabledColor = {0.2f, 0.2f, 0.2f, 0.5f};
+  colors.fadeDuration = 0;
+  std::vector<Button*> buttons;
+  int clicks = 0;
+  for (const Case& c : cases) {
+    GameObject* top = tw.Create(c.name);
+    if (c.aboveCanvas) top->AddComponent<CanvasGroup>()->SetInteractable(false);
+    GameObject* root = tw.Create("Root", top);
+    if (!c.noCanvas) root->AddComponent<Canvas>();
+    RectTransform::Require(*root);
+    GameObject* panel = tw.Create("Panel", root);
+    Place(panel, {0, 0, 500, 500});
+    if (c.panelGroup) {
+      auto* group = panel->AddComponent<CanvasGroup>();
+      group->SetInteractable(false);
+      group->SetEnabled(c.panelEnabled);
+    }
+    GameObject* inner = tw.Create("Inner", panel);
+    Place(inner, {0, 0, 500, 500});
+    if (c.nestedCanvas) inner->AddComponent<Canvas>();
+    if (c.innerIgnores) inner->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+    Button* button = MakeButton(inner, "Button", {0, 0, 100, 100}, clicks);
+    button->SetColors(colors);
+    buttons.push_back(button);
+  }
+  tw.StepFrames(1);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(buttons[i]->IsInteractable(), !cases[i].disabled);
+    EXPECT_EQ(buttons[i]->rectTransform().Resolve().interactable, !cases[i].disabled);
+    EXPECT_EQ(buttons[i]->targetGraphic()->tint(), cases[i].disabled ? colors.disabledColor : colors.normalColor);
+  }
+
+  // A group switched between frames shows on the next frame's tint.
+  CanvasGroup* group = buttons[1]->transform().parent()->parent()->gameObject().GetComponent<CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  group->SetInteractable(true);
+  tw.StepFrames(1);
+  EXPECT_EQ(buttons[1]->targetGraphic()->tint(), colors.normalColor);
+  group->SetInteractable(false);
+  tw.StepFrames(1);
+  EXPECT_EQ(buttons[1]->targetGraphic()->tint(), colors.disabledColor);
+}
+
+}  // namespace
+}  // namespace engine

@@ -41,3 +41,36 @@ TEST(ViewAnchor, KeepsTheObjectsShareOfTheViewAtEveryFieldOfView) {
   tw.StepFrames(1);
   EXPECT_NEAR(gauge->transform().localPosition().z, 2.0f, 1e-5f);
 }
+
+// What the anchor remembers between frames never keeps it from following: a moved object goes
+// back, a changed reference applies, and a new parent's camera takes over.
+TEST(ViewAnchor, FollowsChangesWhateverItRemembers) {
+  engine::testing::TestWorld tw;
+  engine::Camera* wide = nullptr;
+  engine::Camera* narrow = nullptr;
+  engine::GameObject* gauge = nullptr;
+  ViewAnchor* anchor = nullptr;
+  tw.world().Build([&] {
+    wide = tw.Create("Wide")->AddComponent<engine::Camera>();
+    narrow = tw.Create("Narrow")->AddComponent<engine::Camera>();
+    gauge = tw.world().CreateGameObject("Gauge", &wide->gameObject());
+    anchor = gauge->AddComponent<ViewAnchor>();
+  });
+  wide->fieldOfView = 70;
+  narrow->fieldOfView = 40;
+  tw.StepFrames(1);
+  const float atWide = anchor->DistanceFor(70);
+  EXPECT_FLOAT_EQ(gauge->transform().localPosition().z, atWide);
+
+  gauge->transform().SetLocalPosition({0, 0, 9});
+  tw.StepFrames(1);
+  EXPECT_FLOAT_EQ(gauge->transform().localPosition().z, atWide);
+
+  anchor->referenceDistance = 3;
+  tw.StepFrames(1);
+  EXPECT_FLOAT_EQ(gauge->transform().localPosition().z, anchor->DistanceFor(70));
+
+  gauge->transform().SetParent(&narrow->transform(), false);
+  tw.StepFrames(1);
+  EXPECT_FLOAT_EQ(gauge->transform().localPosition().z, anchor->DistanceFor(40));
+}
