@@ -425,6 +425,9 @@ Animator::StateRun Animator::RunOf(int layer, int state) const {
   if (state >= 0) {
     run.data = &controller_->layers()[std::size_t(layer)].states[std::size_t(state)];
     if (run.data->clip >= 0) run.clip = &controller_->clips()[std::size_t(run.data->clip)];
+    run.speed = run.data->speed;
+    run.speedParameter = run.data->speedParameter;
+    run.hasEvents = run.clip && !run.clip->events.empty();
   }
   return run;
 }
@@ -479,9 +482,9 @@ void Animator::SetLayerWeight(int layer, float weight) {
 // ---- the frame -----------------------------------------------------------------------------
 
 void Animator::Step(int layer, StateRun& run, float deltaTime) {
-  const AnimatorState& state = StateOf(layer, run);
-  float rate = state.speed;
-  if (state.speedParameter >= 0) rate *= values_[state.speedParameter].f;
+  (void)layer;
+  float rate = run.speed;
+  if (run.speedParameter >= 0) rate *= values_[std::size_t(run.speedParameter)].f;
   run.prevTime = run.time;
   run.includeStart = run.fresh;
   run.fresh = false;
@@ -489,8 +492,8 @@ void Animator::Step(int layer, StateRun& run, float deltaTime) {
 }
 
 Animator::AfterEvents Animator::FireEvents(int layer, const StateRun& run) {
+  if (!run.hasEvents) return AfterEvents::Go;
   const AnimationClip* clip = ClipOf(layer, run);
-  if (!clip || clip->events.empty()) return AfterEvents::Go;
   // Copied out: a handler may replace the controller or destroy this animator.
   const double lo = run.prevTime;
   const double hi = run.time;

@@ -137,6 +137,13 @@ class Animator : public Component {
  private:
   friend class AnimatorSystem;
 
+  // Asks the memory for what the next Evaluate reads first (the AnimatorSystem calls it for the
+  // next animator while it runs this one).
+  void Prefetch() const {
+    __builtin_prefetch(&controller_);
+    __builtin_prefetch(layers_.data());
+  }
+
   struct ParameterValue {
     float f = 0;
     int i = 0;
@@ -149,6 +156,11 @@ class Animator : public Component {
     // frame reaches them without walking controller, layer and state lists.
     const AnimatorState* data = nullptr;
     const AnimationClip* clip = nullptr;
+    // Copied from them for the step of a frame where nothing happens, which then reads no
+    // controller memory at all.
+    float speed = 1;
+    int speedParameter = -1;
+    bool hasEvents = false;
     double time = 0;      // clip seconds since the state started; keeps growing past the length
     double prevTime = 0;  // `time` before this frame's step
     bool fresh = true;    // not stepped yet: events at the start time still fire
