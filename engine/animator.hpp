@@ -29,7 +29,9 @@
 // segment found last frame; the transitions are checked in full only when a parameter or the state
 // changed since the last check (otherwise only the exit times of the transitions whose conditions
 // held are looked at again); the event receivers of the object are looked up once per change of
-// its component list.
+// its component list; a state's run carries what its step needs (speed, whether its clip has
+// events), so a culled animator on a frame where nothing happens reads no controller memory, and
+// the controller is held against a handler replacing it only while an event fires.
 #pragma once
 
 #include <cstdint>
