@@ -20,6 +20,9 @@
 // float set every frame, and two dozen any-state transitions to check. Arg drawn:1 has the
 // renderers marked drawn (the pose is written), drawn:0 leaves them undrawn under the
 // CullUpdateTransforms mode (the state machine and events run, the pose is skipped).
+//
+// BM_CulledIdleAnimator is a culled animator on a frame where nothing happens (a crowd member
+// headless): held to 20 ns per animator.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -263,5 +266,38 @@ void BM_FighterAnimator(benchmark::State& state) {
   state.counters["events_per_s"] = benchmark::Counter(double(hits), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FighterAnimator)->ArgName("drawn")->Arg(1)->Arg(0);
+
+// A crowd member's animator in a World nobody draws: the fighter controller left in its looping
+// idle (no events, no parameter set, no transition ready) under CullUpdateTransforms, so nothing
+// fires and no pose is written; what remains is the frame's bookkeeping, per animator.
+void BM_CulledIdleAnimator(benchmark::State& state) {
+  constexpr int kCrowd = 16;
+  TestWorld tw;
+  auto controller = MakeFighterController();
+  if (!controller) {
+    state.SkipWithError("the controller did not load");
+    return;
+  }
+  for (int a = 0; a < kCrowd; ++a) {
+    GameObject* model = tw.Create("Fan" + std::to_string(a));
+    GameObject* hips = tw.Create("Hips", model);
+    hips->AddComponent<engine::MeshRenderer>();
+    Animator* animator = model->AddComponent<Animator>();
+    animator->SetController(controller);
+    animator->cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
+  }
+  AnimatorSystem& system = tw.world().Statics<AnimatorSystem>();
+  for (int f = 0; f < 60; ++f) system.Evaluate(kFrame);
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    system.Evaluate(kFrame);
+    benchmark::ClobberMemory();
+  }
+  const double frameNs =
+      std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(state.iterations());
+  state.SetItemsProcessed(int64_t(state.iterations()) * kCrowd);
+  state.counters["ns_per_animator"] = frameNs / kCrowd;
+}
+BENCHMARK(BM_CulledIdleAnimator);
 
 }  // namespace

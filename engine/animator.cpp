@@ -144,10 +144,11 @@ void Animator::ResetRuntime() {
   for (const AnimatorParameter& p : controller_->parameters()) {
     values_.push_back({p.defaultFloat, p.defaultInt, p.type == AnimatorParameterType::Bool && p.defaultBool});
   }
-  for (const AnimatorLayer& layer : controller_->layers()) {
+  const auto& layers = controller_->layers();
+  for (std::size_t i = 0; i < layers.size(); ++i) {
     LayerRun run;
-    run.current.state = layer.defaultState;
-    run.weight = layer.weight;
+    run.current = RunOf(int(i), layers[i].defaultState);
+    run.weight = layers[i].weight;
     layers_.push_back(run);
   }
 }
@@ -383,9 +384,8 @@ bool Animator::StartState(std::string_view stateName, int layer, float normalize
   }
   ++generation_;
   LayerRun& L = layers_[layer];
-  StateRun run;
-  run.state = state;
-  const float length = controller_->layers()[layer].states[state].length;
+  StateRun run = RunOf(layer, state);
+  const float length = run.data->length;
   run.time = run.prevTime = std::isfinite(normalizedTime) ? double(normalizedTime) * length : 0.0;
   if (fadeSeconds > 0 && L.current.state >= 0) {
     // Interrupting a fade: fade out of whichever side shows more now.
@@ -419,14 +419,22 @@ void Animator::CrossFade(std::string_view stateName, float normalizedDuration, i
 
 // ---- queries -------------------------------------------------------------------------------
 
-const AnimatorState& Animator::StateOf(int layer, const StateRun& run) const {
-  return controller_->layers()[layer].states[run.state];
+Animator::StateRun Animator::RunOf(int layer, int state) const {
+  StateRun run;
+  run.state = state;
+  if (state >= 0) {
+    run.data = &controller_->layers()[std::size_t(layer)].states[std::size_t(state)];
+    if (run.data->clip >= 0) run.clip = &controller_->clips()[std::size_t(run.data->clip)];
+    run.speed = run.data->speed;
+    run.speedParameter = run.data->speedParameter;
+    run.hasEvents = run.clip && !run.clip->events.empty();
+  }
+  return run;
 }
 
-const AnimationClip* Animator::ClipOf(int layer, const StateRun& run) const {
-  const int clip = StateOf(layer, run).clip;
-  return clip >= 0 ? &controller_->clips()[clip] : nullptr;
-}
+const AnimatorState& Animator::StateOf(int, const StateRun& run) const { return *run.data; }
+
+const AnimationClip* Animator::ClipOf(int, const StateRun& run) const { return run.clip; }
 
 AnimatorStateInfo Animator::InfoOf(int layer, const StateRun& run) const {
   AnimatorStateInfo info;
@@ -474,23 +482,23 @@ void Animator::SetLayerWeight(int layer, float weight) {
 // ---- the frame -----------------------------------------------------------------------------
 
 void Animator::Step(int layer, StateRun& run, float deltaTime) {
-  const AnimatorState& state = StateOf(layer, run);
-  float rate = state.speed;
-  if (state.speedParameter >= 0) rate *= values_[state.speedParameter].f;
+  (void)layer;
+  float rate = run.speed;
+  if (run.speedParameter >= 0) rate *= values_[std::size_t(run.speedParameter)].f;
   run.prevTime = run.time;
   run.includeStart = run.fresh;
   run.fresh = false;
   run.time += double(deltaTime) * double(rate);
 }
 
-bool Animator::FireEvents(int layer, const StateRun& run) {
+Animator::AfterEvents Animator::FireEvents(int layer, const StateRun& run) {
+  if (!run.hasEvents) return AfterEvents::Go;
   const AnimationClip* clip = ClipOf(layer, run);
-  if (!clip || clip->events.empty()) return true;
   // Copied out: a handler may replace the controller or destroy this animator.
   const double lo = run.prevTime;
   const double hi = run.time;
   const bool includeStart = run.includeStart;
-  if (hi < lo || (hi == lo && !includeStart)) return true;  // events fire going forwards only
+  if (hi < lo || (hi == lo && !includeStart)) return AfterEvents::Go;  // events fire going forwards only
   const AnimatorState& state = StateOf(layer, run);
   const double length = state.length;
   long first = 0;
@@ -504,6 +512,9 @@ bool Animator::FireEvents(int layer, const StateRun& run) {
   World& world = this->world();
   const ObjectId self = id();
   const uint32_t generation = generation_;
+  // Held while handlers run, which may replace the controller and so free `clip` and `state`;
+  // taken at the first event that fires, as most frames fire none.
+  std::shared_ptr<const AnimatorController> keep;
   for (long pass = first; pass <= last; ++pass) {
     const double base = double(pass) * length;
     for (const AnimationEvent& event : clip->events) {
@@ -511,13 +522,14 @@ bool Animator::FireEvents(int layer, const StateRun& run) {
       const double at = base + double(event.time);
       if (at < lo || (at == lo && !includeStart)) continue;
       if (at > hi) break;
+      if (!keep) keep = controller_;
       GameObject& go = gameObject();
       RefreshReceivers();
       for (std::size_t k = 0; k < receivers_.size(); ++k) {
         const auto [index, receiver] = receivers_[k];
         if (!world.IsAlive(go.components()[index]->id())) continue;
         receiver->OnAnimationEvent(event);
-        if (!world.IsAlive(self)) return false;
+        if (!world.IsAlive(self)) return AfterEvents::Gone;
         if (ReceiversCurrent()) continue;
         // The handler added or took away components: the rest of this event goes to the list as
         // it is now, from the next place on, and the receivers are found again for the next event.
@@ -527,14 +539,14 @@ bool Animator::FireEvents(int layer, const StateRun& run) {
           auto* other = dynamic_cast<AnimationEventReceiver*>(c);
           if (!other) continue;
           other->OnAnimationEvent(event);
-          if (!world.IsAlive(self)) return false;
+          if (!world.IsAlive(self)) return AfterEvents::Gone;
         }
         break;
       }
-      if (generation_ != generation) return false;
+      if (generation_ != generation) return AfterEvents::Stop;
     }
   }
-  return true;
+  return AfterEvents::Go;
 }
 
 bool Animator::ReceiversCurrent() const {
@@ -590,11 +602,12 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::CheckTransitions(int layer) {
   LayerRun& L = layers_[layer];
-  const AnimatorLayer& data = controller_->layers()[layer];
   const StateRun& run = L.current;
   if (L.settled && L.settledState == run.state && L.settledVersion == parameterVersion_) {
     // Nothing a condition reads has changed since the last full check, which found none ready:
     // only an exit time reached since can start one, and the first such in order is the answer.
+    if (L.waiting.empty()) return;
+    const AnimatorLayer& data = controller_->layers()[layer];
     for (int index : L.waiting) {
       const AnimatorTransition& t = data.transitions[index];
       if (!ExitTimeReached(t, layer, run)) continue;
@@ -603,6 +616,7 @@ void Animator::CheckTransitions(int layer) {
     }
     return;
   }
+  const AnimatorLayer& data = controller_->layers()[layer];
   L.waiting.clear();
   auto ready = [&](int index) {
     const AnimatorTransition& t = data.transitions[index];
@@ -637,9 +651,8 @@ void Animator::Begin(int layer, const AnimatorTransition& t) {
   }
   LayerRun& L = layers_[layer];
   L.settled = false;
-  StateRun run;
-  run.state = t.to;
-  run.time = run.prevTime = double(t.offset) * controller_->layers()[layer].states[t.to].length;
+  StateRun run = RunOf(layer, t.to);
+  run.time = run.prevTime = double(t.offset) * run.data->length;
   if (t.duration > 0) {
     L.next = run;
     L.inTransition = true;
@@ -801,8 +814,13 @@ void Animator::WritePose() {
       bone.raw = nullptr;  // destroyed since it was bound
       continue;
     }
-    if (bone.writesPosition) t->SetLocalPosition(pose_[b]);
-    if (bone.writesRotation) t->SetLocalRotation(poseRotation_[b]);
+    if (bone.writesPosition && bone.writesRotation) {
+      t->SetLocalPositionAndRotation(pose_[b], poseRotation_[b]);
+    } else if (bone.writesPosition) {
+      t->SetLocalPosition(pose_[b]);
+    } else if (bone.writesRotation) {
+      t->SetLocalRotation(poseRotation_[b]);
+    }
   }
 }
 
@@ -810,10 +828,6 @@ void Animator::Evaluate(float deltaTime) {
   if (!controller_ || evaluating_) return;
   if (!bound_) BindBones();
   evaluating_ = true;
-  // Held for the frame: an event handler may swap the controller while its clip's events run.
-  const std::shared_ptr<const AnimatorController> keep = controller_;
-  World& world = this->world();
-  const ObjectId self = id();
   const float step = deltaTime * speed;
   glm::vec3 rootDelta(0.0f);
 
@@ -830,9 +844,10 @@ void Animator::Evaluate(float deltaTime) {
         rootDelta = glm::mix(rootDelta, RootMotionDelta(layer, L.next), FadeFraction(L.fadeElapsed, L.fadeDuration));
       }
     }
-    bool go = FireEvents(layer, L.current) && (!L.inTransition || FireEvents(layer, L.next));
-    if (!world.IsAlive(self)) return;  // a handler destroyed us: touch nothing
-    if (!go) break;                    // a handler replayed or replaced the controller
+    AfterEvents after = FireEvents(layer, L.current);
+    if (after == AfterEvents::Go && L.inTransition) after = FireEvents(layer, L.next);
+    if (after == AfterEvents::Gone) return;  // a handler destroyed us: touch nothing
+    if (after == AfterEvents::Stop) break;   // a handler replayed or replaced the controller
     if (L.inTransition && L.fadeElapsed >= L.fadeDuration) {
       L.current = L.next;
       L.inTransition = false;

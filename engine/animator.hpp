@@ -29,7 +29,9 @@
 // segment found last frame; the transitions are checked in full only when a parameter or the state
 // changed since the last check (otherwise only the exit times of the transitions whose conditions
 // held are looked at again); the event receivers of the object are looked up once per change of
-// its component list.
+// its component list; a state's run carries what its step needs (speed, whether its clip has
+// events), so a culled animator on a frame where nothing happens reads no controller memory, and
+// the controller is held against a handler replacing it only while an event fires.
 #pragma once
 
 #include <cstdint>
@@ -137,6 +139,13 @@ class Animator : public Component {
  private:
   friend class AnimatorSystem;
 
+  // Asks the memory for what the next Evaluate reads first (the AnimatorSystem calls it for the
+  // next animator while it runs this one).
+  void Prefetch() const {
+    __builtin_prefetch(&controller_);
+    __builtin_prefetch(layers_.data());
+  }
+
   struct ParameterValue {
     float f = 0;
     int i = 0;
@@ -145,6 +154,15 @@ class Animator : public Component {
   // One state playing in a layer.
   struct StateRun {
     int state = -1;
+    // The state's data and clip in the controller (null for no clip), kept with the run so the
+    // frame reaches them without walking controller, layer and state lists.
+    const AnimatorState* data = nullptr;
+    const AnimationClip* clip = nullptr;
+    // Copied from them for the step of a frame where nothing happens, which then reads no
+    // controller memory at all.
+    float speed = 1;
+    int speedParameter = -1;
+    bool hasEvents = false;
     double time = 0;      // clip seconds since the state started; keeps growing past the length
     double prevTime = 0;  // `time` before this frame's step
     bool fresh = true;    // not stepped yet: events at the start time still fire
@@ -189,15 +207,19 @@ class Animator : public Component {
   int ResolveParameter(std::string_view name, AnimatorParameterType type, bool boolOrTrigger);
   // True the first time `name` is warned about under `kind` ('p' parameters, 's' states, 'l' layers).
   bool FirstWarning(char kind, std::string_view name);
+  // A fresh run of `state` in `layer`, its data and clip filled in.
+  StateRun RunOf(int layer, int state) const;
   const AnimatorState& StateOf(int layer, const StateRun& run) const;
   const AnimationClip* ClipOf(int layer, const StateRun& run) const;
   AnimatorStateInfo InfoOf(int layer, const StateRun& run) const;
   bool StartState(std::string_view stateName, int layer, float normalizedTime, float fadeSeconds, const char* caller);
 
   void Step(int layer, StateRun& run, float deltaTime);
-  // Fires the events the last step of `run` passed; false when the animator is gone or was
-  // replayed from a handler, so the frame's work must stop.
-  bool FireEvents(int layer, const StateRun& run);
+  // What the frame does after a layer's events: go on, stop (a handler replayed the animator or
+  // replaced its controller), or return at once touching nothing (a handler destroyed it).
+  enum class AfterEvents : uint8_t { Go, Stop, Gone };
+  // Fires the events the last step of `run` passed.
+  AfterEvents FireEvents(int layer, const StateRun& run);
   bool ExitTimeReached(const AnimatorTransition& t, int layer, const StateRun& run) const;
   bool ConditionsHold(const AnimatorTransition& t) const;
   void CheckTransitions(int layer);

@@ -43,7 +43,13 @@ void AnimatorSystem::Evaluate(float deltaTime) {
   if (holes_) Compact();
   evaluating_ = true;
   // Indexing, not iterators: an event handler may enable (append) or disable (null) animators.
+  // The animators lie all over the heap and most have little to do, so their first reads are
+  // the frame's cost: their objects are asked for up front, and each one's runs one ahead.
+  for (Animator* a : animators_) {
+    if (a) __builtin_prefetch(a);
+  }
   for (std::size_t i = 0, n = animators_.size(); i < n; ++i) {
+    if (i + 1 < n && animators_[i + 1]) animators_[i + 1]->Prefetch();
     if (Animator* a = animators_[i]) a->Evaluate(deltaTime);
   }
   evaluating_ = false;

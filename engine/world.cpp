@@ -100,6 +100,7 @@ World::~World() {
 // ---- object table --------------------------------------------------------------------------
 
 ObjectId World::Register(Object* object) {
+  ++objectsStamp_;
   uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();

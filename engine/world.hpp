@@ -124,6 +124,10 @@ class World {
   void DontDestroyOnLoad(Object* object);
   // Every game object, in creation order where none were removed.
   const std::vector<GameObject*>& gameObjects() const { return gameObjects_; }
+  // Moves whenever a search of the objects could find something it did not before: an object or
+  // component was made, or an object became active in the hierarchy. Equal stamps mean a search
+  // that found nothing still finds nothing.
+  uint64_t objectsStamp() const { return objectsStamp_; }
 
   // Runs a builder of objects (a scene or a prefab): Awake of the components it creates on active
   // objects runs when the builder returns, in creation order, so their fields are wired first.
@@ -246,6 +250,7 @@ class World {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<GameObject*> gameObjects_;
+  uint64_t objectsStamp_ = 0;
 
   UpdateList updates_, lateUpdates_, guis_;
   // A component waiting for a step, with its id so a destroyed one is skipped.

@@ -4,6 +4,7 @@
 // instance, its lock and the quitting flag are class-wide state, kept per World.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -27,18 +28,28 @@ class Singleton : public engine::Component {
         state.instance = go->AddComponent<T>();
         engine::Objects::DontDestroyOnLoad(go);
       }
+      state.foundNone = false;
     }
     return state.instance.Get();
   }
 
   // The instance if there is one, found (and then remembered) but never made: for callers that
   // must not grow a stray instance in a World without one, and for per-frame callers, which would
-  // otherwise search every object each time. None while the application quits.
+  // otherwise search every object each time. A search that found none is not repeated until the
+  // World's objects stamp moves (an object or component made, an object activated). None while
+  // the application quits.
   static T* Existing() {
-    State& state = GetState();
+    engine::World& world = engine::World::Require();
+    State& state = world.Statics<State>();
     if (state.applicationIsQuitting) return nullptr;
     std::lock_guard lock(state.lock);
-    if (!state.instance) state.instance = engine::Objects::FindObjectOfType<T>();
+    if (!state.instance) {
+      const uint64_t stamp = world.objectsStamp();
+      if (state.foundNone && state.searchedAt == stamp) return nullptr;
+      state.instance = engine::Objects::FindObjectOfType<T>();
+      state.foundNone = !state.instance;
+      state.searchedAt = stamp;
+    }
     return state.instance.Get();
   }
 
@@ -53,6 +64,9 @@ class Singleton : public engine::Component {
     engine::Ref<T> instance;
     std::mutex lock;
     bool applicationIsQuitting = false;
+    // The last search found no instance, at this objects stamp.
+    bool foundNone = false;
+    uint64_t searchedAt = 0;
   };
   static State& GetState() { return engine::World::Require().Statics<State>(); }
 };
