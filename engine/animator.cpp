@@ -122,6 +122,7 @@ Animator::~Animator() {
 // ---- controller and binding ----------------------------------------------------------------
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  UpdatePose();
   controller_ = std::move(controller);
   ++generation_;
   ResetRuntime();
@@ -130,6 +131,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
 }
 
 void Animator::Rebind() {
+  UpdatePose();
   ++generation_;
   ResetRuntime();
   renderersGathered_ = false;
@@ -382,6 +384,7 @@ bool Animator::StartState(std::string_view stateName, int layer, float normalize
     }
     return false;
   }
+  UpdatePose();  // what a drawn animator showed until now stays on the bones
   ++generation_;
   LayerRun& L = layers_[layer];
   StateRun run = RunOf(layer, state);
@@ -476,6 +479,7 @@ float Animator::GetLayerWeight(int layer) const {
 
 void Animator::SetLayerWeight(int layer, float weight) {
   if (layer <= 0 || layer >= int(layers_.size())) return;  // the base layer always weighs 1
+  UpdatePose();
   layers_[layer].weight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
 }
 
@@ -828,6 +832,8 @@ void Animator::Evaluate(float deltaTime) {
   if (!controller_ || evaluating_) return;
   if (!bound_) BindBones();
   evaluating_ = true;
+  owedLayersSaved_ = poseOwed_;
+  if (poseOwed_) owedLayers_.assign(layers_.begin(), layers_.end());
   const float step = deltaTime * speed;
   glm::vec3 rootDelta(0.0f);
 
@@ -858,16 +864,40 @@ void Animator::Evaluate(float deltaTime) {
   if (controller_) {
     if (!bound_) BindBones();
     if (!culled()) {
-      for (std::size_t b = 0; b < bones_.size(); ++b) {
-        pose_[b] = bones_[b].bindPosition;
-        poseRotation_[b] = bones_[b].bindRotation;
-      }
-      for (int layer = 0; layer < int(layers_.size()); ++layer) ApplyLayer(layer);
-      WritePose();
+      ComputeAndWritePose();
+    } else {
+      poseOwed_ = true;
     }
     if (applyRootMotion && rootDelta != glm::vec3(0.0f)) transform().Translate(rootDelta, Space::Self);
   }
+  owedLayersSaved_ = false;
   evaluating_ = false;
+}
+
+void Animator::ComputeAndWritePose() {
+  for (std::size_t b = 0; b < bones_.size(); ++b) {
+    pose_[b] = bones_[b].bindPosition;
+    poseRotation_[b] = bones_[b].bindRotation;
+  }
+  for (int layer = 0; layer < int(layers_.size()); ++layer) ApplyLayer(layer);
+  WritePose();
+  poseOwed_ = false;
+}
+
+void Animator::UpdatePose() {
+  if (!poseOwed_) return;
+  poseOwed_ = false;
+  if (!controller_ || !bound_) return;
+  if (!evaluating_) {
+    ComputeAndWritePose();
+    return;
+  }
+  // Mid-evaluation (an event handler): the states have moved on already, but a drawn animator's
+  // bones would still show last frame's pose.
+  if (!owedLayersSaved_ || owedLayers_.size() != layers_.size()) return;
+  layers_.swap(owedLayers_);
+  ComputeAndWritePose();
+  layers_.swap(owedLayers_);
 }
 
 // ---- lifecycle -----------------------------------------------------------------------------

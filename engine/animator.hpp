@@ -135,6 +135,12 @@ class Animator : public Component {
   // True while the culling mode skips the pose: no MeshRenderer under this object was drawn in the
   // host's last frame (a host that draws nothing never draws one).
   bool culled() const;
+  // Writes the pose of the states playing now if culling skipped it since they last changed, so
+  // code that needs a culled model's bones exactly (a strike point) reads what an unculled
+  // animator would have written. The pose is a function of the states alone, so the bones come
+  // out the same whenever it is written; a state change by hand (Play, CrossFade, a layer weight,
+  // a new controller) writes the owed pose first, as a drawn animator would have shown it.
+  void UpdatePose();
 
  private:
   friend class AnimatorSystem;
@@ -228,6 +234,8 @@ class Animator : public Component {
   void SampleBone(const BoneCurves& curves, float t, uint32_t* hints, glm::vec3& position, glm::quat& rotation) const;
   void ApplyLayer(int layer);
   void WritePose();
+  // The pose of the states playing now, from the bind pose up through the layers, written.
+  void ComputeAndWritePose();
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<ParameterValue> values_;
@@ -260,7 +268,13 @@ class Animator : public Component {
   mutable const std::vector<MeshRenderer*>* allRenderers_ = nullptr;
   mutable std::size_t renderersSeen_ = 0;
   mutable bool renderersGathered_ = false;
-  const bool* anyDrawn_ = nullptr;  // MeshRenderer::anyDrawn of this World, found on enable
+  const bool* anyDrawn_ = nullptr;
+  // MeshRenderer::anyDrawn of this World, found on enable
+  bool poseOwed_ = false;  // culling skipped the pose of the states last evaluated
+  // While an evaluation runs with a pose owed: the layers as that pose would have shown them,
+  // for an event handler that reads bones before this frame's pose exists.
+  std::vector<LayerRun> owedLayers_;
+  bool owedLayersSaved_ = false;
   // The object's components (by id) when receivers_ was made, and the event receivers among them
   // with their index in the component list.
   std::vector<ObjectId> receiverSnapshot_;

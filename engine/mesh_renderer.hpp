@@ -45,7 +45,9 @@ class MeshRenderer final : public Component {
 
  private:
   int32_t instanceIndex_ = -1;  // place in the World's list of every MeshRenderer
-  bool drawn_ = false;
+  // A new shape counts as drawn until the renderer first looks at it, so a model made this frame
+  // is posed for its first picture; anyDrawn() stays false until a renderer really draws one.
+  bool drawn_ = true;
   bool* anyDrawn_;  // the World's flag behind anyDrawn()
 };
 

@@ -261,5 +261,8 @@ void FighterModel::BuildInto(engine::World& world, const FighterLook& look, Game
   }
 
   auto* animator = root->AddComponent<engine::Animator>();
+  // Undrawn (headless, or off screen) a model's pose waits until someone needs its bones:
+  // gameplay asks for it exactly (UnitAnimator::StrikePoint), what only shows does not.
+  animator->cullingMode = engine::AnimatorCullingMode::CullUpdateTransforms;
   animator->SetController(std::move(controller));
 }

@@ -117,6 +117,7 @@ std::optional<glm::vec3> UnitAnimator::StrikePoint(std::string_view bone) {
   engine::Animator* a = Anim();
   const int index = FighterModel::FindBone(bone);
   if (!a || index < 0) return std::nullopt;
+  a->UpdatePose();  // a culled fighter's bones are brought up to date first
   engine::Transform* b = FighterModel::BoneOf(a->transform(), index);
   if (!b) return std::nullopt;
   return b->TransformPoint(FighterModel::StrikeOffset(index));

@@ -90,6 +90,7 @@ Model MakeModel(testing::TestWorld& tw, const std::shared_ptr<const AnimatorCont
   m.arm = &tw.Create("Arm", m.root)->transform();
   m.arm->SetLocalPosition({5, 5, 5});  // a bind pose no clip reaches
   m.body = tw.Create("Body", m.root)->AddComponent<MeshRenderer>();
+  m.body->SetDrawn(false);  // as a renderer that looked and found it out of view
   m.recorder = m.root->AddComponent<Recorder>();
   m.animator = m.root->AddComponent<Animator>();
   m.animator->SetController(controller);
@@ -204,6 +205,13 @@ TEST_F(AnimatorTwinTest, TheRenderersOfAModelBuiltOrTakenApartAfterTheBindAreFol
   tw.Create("Post")->AddComponent<MeshRenderer>()->SetDrawn(true);
   EXPECT_TRUE(m.animator->culled());
 
+  // Once the World is drawn, a model made now is posed for its first picture, before the renderer
+  // has looked at its shapes.
+  Model fresh = MakeModel(tw, controller, AnimatorCullingMode::CullUpdateTransforms);
+  tw.Create("Shape", fresh.root)->AddComponent<MeshRenderer>();
+  tw.StepFrames(1);
+  EXPECT_NE(fresh.arm->localPosition(), glm::vec3(5, 5, 5));
+
   // A glove added deep under the model after the bind is found.
   GameObject* hand = tw.Create("Hand", &m.arm->gameObject());
   auto* glove = tw.Create("Glove", hand)->AddComponent<MeshRenderer>();
@@ -228,6 +236,45 @@ TEST_F(AnimatorTwinTest, TheRenderersOfAModelBuiltOrTakenApartAfterTheBindAreFol
   m.animator->cullingMode = AnimatorCullingMode::AlwaysAnimate;
   torso->SetDrawn(false);
   EXPECT_FALSE(m.animator->culled());
+}
+
+// Reads the arm at each event, as a strike point is read in a hit handler.
+class ArmReader : public Component, public AnimationEventReceiver {
+ public:
+  void OnAnimationEvent(const AnimationEvent&) override {
+    animator->UpdatePose();
+    seen.push_back(arm->localPosition());
+  }
+  Animator* animator = nullptr;
+  Transform* arm = nullptr;
+  std::vector<glm::vec3> seen;
+};
+
+TEST_F(AnimatorTwinTest, AskedForItsPoseACulledModelShowsWhatADrawnOneWould) {
+  ASSERT_TRUE(controller);
+  Model drawn = MakeModel(tw, controller, AnimatorCullingMode::AlwaysAnimate);
+  Model culled = MakeModel(tw, controller, AnimatorCullingMode::CullUpdateTransforms);
+  ArmReader* readers[2];
+  for (int i = 0; i < 2; ++i) {
+    const Model& m = i == 0 ? drawn : culled;
+    readers[i] = m.root->AddComponent<ArmReader>();
+    readers[i]->animator = m.animator;
+    readers[i]->arm = m.arm;
+  }
+  for (int f = 0; f < 720; ++f) {
+    Script(*drawn.animator, f);
+    Script(*culled.animator, f);
+    if (f % 7 == 3) {  // between frames: the pose of the states last evaluated
+      culled.animator->UpdatePose();
+      ASSERT_EQ(culled.arm->localPosition(), drawn.arm->localPosition()) << "frame " << f;
+      ASSERT_EQ(culled.arm->localRotation(), drawn.arm->localRotation()) << "frame " << f;
+    }
+    tw.StepFrames(1);
+    ASSERT_EQ(Snapshot(drawn), Snapshot(culled)) << "frame " << f;
+  }
+  // Inside event handlers the bones still show the frame before, in the drawn model as in the culled.
+  ASSERT_FALSE(readers[0]->seen.empty());
+  EXPECT_EQ(readers[0]->seen, readers[1]->seen);
 }
 
 }  // namespace

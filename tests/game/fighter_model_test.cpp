@@ -66,6 +66,8 @@ class FighterModelTest : public ::testing::Test {
   engine::GameObject* Fighter() {
     engine::GameObject* model = M::Build(tw.world(), look, nullptr);
     model->AddComponent<EventLog>();
+    // Its pose is read every frame here, as a drawn fighter's would be.
+    model->GetComponent<engine::Animator>()->cullingMode = engine::AnimatorCullingMode::AlwaysAnimate;
     model->GetComponent<engine::Animator>()->SetBool("StartAnim", true);
     tw.StepSeconds(0.5);
     return model;

@@ -3,6 +3,8 @@
 // of it nor buried in it, and the spark of the blow (BlowTaken::where) sits right there.
 #include <gtest/gtest.h>
 
+#include "engine/animator.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -135,6 +137,8 @@ class FighterReach : public ::testing::Test {
     engine::GameObject* holder = tw.Create("Holder", f.root);
     f.driver = holder->AddComponent<UnitAnimator>();
     f.model = FighterModel::Build(tw.world(), FighterLook{}, holder);
+    // The test reads both bodies every frame, as a drawn fight would show them.
+    f.model->GetComponent<engine::Animator>()->cullingMode = engine::AnimatorCullingMode::AlwaysAnimate;
     return f;
   }
 
