@@ -832,8 +832,17 @@ void Animator::Evaluate(float deltaTime) {
   if (!controller_ || evaluating_) return;
   if (!bound_) BindBones();
   evaluating_ = true;
-  owedLayersSaved_ = poseOwed_;
-  if (poseOwed_) owedLayers_.assign(layers_.begin(), layers_.end());
+  // Only a handler can ask for the pose mid-evaluation, and only clips with events run handlers.
+  owedLayersSaved_ = false;
+  if (poseOwed_) {
+    for (const LayerRun& L : layers_) {
+      if (L.current.hasEvents || (L.inTransition && L.next.hasEvents)) {
+        owedLayers_.assign(layers_.begin(), layers_.end());
+        owedLayersSaved_ = true;
+        break;
+      }
+    }
+  }
   const float step = deltaTime * speed;
   glm::vec3 rootDelta(0.0f);
 

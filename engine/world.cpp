@@ -1,5 +1,7 @@
 #include "engine/world.hpp"
 
+#include <atomic>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +66,12 @@ WorldScope::~WorldScope() {
 
 World::World(Host& host) : World(host, Settings{}) {}
 
-World::World(Host& host, Settings settings) : host_(host), settings_(std::move(settings)), routines_(time_) {
+namespace {
+std::atomic<uint64_t> nextWorldSerial{1};
+}  // namespace
+
+World::World(Host& host, Settings settings)
+    : host_(host), serial_(nextWorldSerial.fetch_add(1)), settings_(std::move(settings)), routines_(time_) {
   dataPath_ = settings_.dataPath.empty() ? host_.dataPath() : settings_.dataPath;
   time_.maximumDeltaTime = settings_.maximumDeltaTime;
   if (settings_.consoleLog) log_.AddSink(&console_);

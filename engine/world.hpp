@@ -97,6 +97,10 @@ class World {
   // Queues `fn` to run on the main loop at the next frame. Safe from any thread.
   void Post(std::function<void()> fn);
 
+  // Unique to this World among all the process makes: lets a cache keyed by a World's address tell
+  // a new World at a reused address from the old one.
+  uint64_t serial() const { return serial_; }
+
   // Class-wide state of type T, made on first use and kept until the World goes away (after the
   // objects are gone). T is built from this World when it has a constructor taking World&.
   template <class T>
@@ -233,6 +237,7 @@ class World {
   void DisableForDestroy(Component* component);
 
   Host& host_;
+  const uint64_t serial_;
   Settings settings_;
   std::string dataPath_;
   TimeState time_;

@@ -68,5 +68,18 @@ class Singleton : public engine::Component {
     bool foundNone = false;
     uint64_t searchedAt = 0;
   };
-  static State& GetState() { return engine::World::Require().Statics<State>(); }
+  // Per-frame callers (the tap prompt, the duels) ask often: the last World's state is kept, by
+  // address and serial, so the World's table of statics is searched once per World and thread.
+  static State& GetState() {
+    engine::World& world = engine::World::Require();
+    thread_local const engine::World* lastWorld = nullptr;
+    thread_local uint64_t lastSerial = 0;
+    thread_local State* last = nullptr;
+    if (&world != lastWorld || world.serial() != lastSerial) {
+      last = &world.Statics<State>();
+      lastWorld = &world;
+      lastSerial = world.serial();
+    }
+    return *last;
+  }
 };
