@@ -112,6 +112,20 @@ class World {
     }
     return static_cast<StaticsBox<T>*>(slot)->value;
   }
+  // Statics<T>() for callers that ask every frame: the last World's answer is kept per thread,
+  // by the World's address and serial, so the table is searched once per World and thread.
+  template <class T>
+  T& FrequentStatics() {
+    thread_local const World* lastWorld = nullptr;
+    thread_local uint64_t lastSerial = 0;
+    thread_local T* last = nullptr;
+    if (this != lastWorld || serial_ != lastSerial) {
+      last = &Statics<T>();
+      lastWorld = this;
+      lastSerial = serial_;
+    }
+    return *last;
+  }
 
   // Makes an empty active game object in the active scene (under `parent` when given).
   GameObject* CreateGameObject(std::string name = "GameObject", GameObject* parent = nullptr);

@@ -68,18 +68,6 @@ class Singleton : public engine::Component {
     bool foundNone = false;
     uint64_t searchedAt = 0;
   };
-  // Per-frame callers (the tap prompt, the duels) ask often: the last World's state is kept, by
-  // address and serial, so the World's table of statics is searched once per World and thread.
-  static State& GetState() {
-    engine::World& world = engine::World::Require();
-    thread_local const engine::World* lastWorld = nullptr;
-    thread_local uint64_t lastSerial = 0;
-    thread_local State* last = nullptr;
-    if (&world != lastWorld || world.serial() != lastSerial) {
-      last = &world.Statics<State>();
-      lastWorld = &world;
-      lastSerial = world.serial();
-    }
-    return *last;
-  }
+  // Per-frame callers (the tap prompt, the duels) ask often: no search of the statics table.
+  static State& GetState() { return engine::World::Require().FrequentStatics<State>(); }
 };

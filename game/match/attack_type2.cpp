@@ -58,7 +58,7 @@ MoveStrength SequenceDuel::BotMove(float s) {
 
 SequenceDuel* SequenceDuel::Active() {
   engine::World* world = engine::World::Current();
-  return world ? world->Statics<ActiveDuel>().duel.Get() : nullptr;
+  return world ? world->FrequentStatics<ActiveDuel>().duel.Get() : nullptr;
 }
 
 void SequenceDuel::UpgradeHealth() {
