@@ -30,7 +30,8 @@ class MeshRenderer final : public Component {
   // Drawn this frame: enabled and on an object active in the hierarchy.
   bool visible() const;
   // Whether the renderer drew this shape in its last frame (on screen in some camera's view). The
-  // renderer sets it as it gathers shapes; a host that draws nothing leaves it false.
+  // renderer sets it as it gathers shapes; a new shape reads true until then (see drawn_). A host
+  // that draws nothing never sets it, and anyDrawn() tells culling animators so.
   bool isVisible() const { return drawn_; }
   void SetDrawn(bool drawn) {
     drawn_ = drawn;
