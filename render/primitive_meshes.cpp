@@ -1,5 +1,6 @@
 #include "render/primitive_meshes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
@@ -11,14 +12,17 @@ namespace render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Enough segments that a head, a glove or a limb filling a quarter of the screen in a close-up keeps
-// a round silhouette: at 16 the facets showed along every arm. The draws are instanced, so the cost
-// is vertex work per shape, which the scene benchmark keeps in check.
-constexpr int kRoundSegments = 32;
-constexpr int kHalfRings = 10;  // latitude rings per hemisphere
+// Segments around and latitude rings per hemisphere of each level of detail. The finest has enough
+// segments that a head, a glove or a limb filling a quarter of the screen in a close-up keeps a round
+// silhouette (at 16 the facets showed along every arm); shapes a few pixels across get the coarse
+// ones, which the software GL driver bins in a fraction of the memory and time.
+constexpr int kSegments[PrimitiveMeshes::kLevels] = {32, 16, 8};
+constexpr int kRings[PrimitiveMeshes::kLevels] = {10, 5, 3};
 
 struct Builder {
   PrimitiveMeshes::Geometry& g;
+  int segments = kSegments[0];
+  int halfRings = kRings[0];
 
   unsigned short Vertex(glm::vec3 p, glm::vec3 n) {
     unsigned short index = static_cast<unsigned short>(g.vertices.size() / 6);
@@ -43,9 +47,9 @@ struct Builder {
     Triangle(a, b, c);
     Triangle(a, c, d);
   }
-  // Joins two rings of kRoundSegments + 1 vertices each (the seam vertex is repeated).
+  // Joins two rings of segments + 1 vertices each (the seam vertex is repeated).
   void Band(unsigned short ringA, unsigned short ringB) {
-    for (int j = 0; j < kRoundSegments; ++j) {
+    for (int j = 0; j < segments; ++j) {
       Quad(static_cast<unsigned short>(ringA + j), static_cast<unsigned short>(ringA + j + 1),
            static_cast<unsigned short>(ringB + j + 1), static_cast<unsigned short>(ringB + j));
     }
@@ -53,8 +57,8 @@ struct Builder {
   // A latitude ring of a sphere of radius 0.5 at polar angle `theta`, centred at height `yOffset`.
   unsigned short SphereRing(float theta, float yOffset) {
     unsigned short first = static_cast<unsigned short>(g.vertices.size() / 6);
-    for (int j = 0; j <= kRoundSegments; ++j) {
-      float phi = 2.0f * kPi * float(j) / float(kRoundSegments);
+    for (int j = 0; j <= segments; ++j) {
+      float phi = 2.0f * kPi * float(j) / float(segments);
       glm::vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
       Vertex(0.5f * n + glm::vec3(0, yOffset, 0), n);
     }
@@ -79,8 +83,8 @@ void BuildBox(Builder& b) {
 
 void BuildSphere(Builder& b) {
   unsigned short previous = b.SphereRing(0.0f, 0.0f);
-  for (int i = 1; i <= 2 * kHalfRings; ++i) {
-    unsigned short ring = b.SphereRing(kPi * float(i) / float(2 * kHalfRings), 0.0f);
+  for (int i = 1; i <= 2 * b.halfRings; ++i) {
+    unsigned short ring = b.SphereRing(kPi * float(i) / float(2 * b.halfRings), 0.0f);
     b.Band(previous, ring);
     previous = ring;
   }
@@ -89,13 +93,13 @@ void BuildSphere(Builder& b) {
 void BuildCapsule(Builder& b) {
   // Two hemispheres of radius 0.5 on a straight middle 1 long: 2 high in all.
   unsigned short previous = b.SphereRing(0.0f, 0.5f);
-  for (int i = 1; i <= kHalfRings; ++i) {
-    unsigned short ring = b.SphereRing(0.5f * kPi * float(i) / float(kHalfRings), 0.5f);
+  for (int i = 1; i <= b.halfRings; ++i) {
+    unsigned short ring = b.SphereRing(0.5f * kPi * float(i) / float(b.halfRings), 0.5f);
     b.Band(previous, ring);
     previous = ring;
   }
-  for (int i = kHalfRings; i <= 2 * kHalfRings; ++i) {
-    unsigned short ring = b.SphereRing(0.5f * kPi * float(i) / float(kHalfRings), -0.5f);
+  for (int i = b.halfRings; i <= 2 * b.halfRings; ++i) {
+    unsigned short ring = b.SphereRing(0.5f * kPi * float(i) / float(b.halfRings), -0.5f);
     b.Band(previous, ring);
     previous = ring;
   }
@@ -106,8 +110,8 @@ void BuildCylinder(Builder& b) {
   for (int side = 0; side < 2; ++side) {
     float y = side == 0 ? 1.0f : -1.0f;
     unsigned short first = static_cast<unsigned short>(b.g.vertices.size() / 6);
-    for (int j = 0; j <= kRoundSegments; ++j) {
-      float phi = 2.0f * kPi * float(j) / float(kRoundSegments);
+    for (int j = 0; j <= b.segments; ++j) {
+      float phi = 2.0f * kPi * float(j) / float(b.segments);
       glm::vec3 n{std::cos(phi), 0, std::sin(phi)};
       b.Vertex(0.5f * n + glm::vec3(0, y, 0), n);
     }
@@ -120,11 +124,11 @@ void BuildCylinder(Builder& b) {
     glm::vec3 n{0, y, 0};
     unsigned short centre = b.Vertex({0, y, 0}, n);
     unsigned short first = static_cast<unsigned short>(centre + 1);
-    for (int j = 0; j <= kRoundSegments; ++j) {
-      float phi = 2.0f * kPi * float(j) / float(kRoundSegments);
+    for (int j = 0; j <= b.segments; ++j) {
+      float phi = 2.0f * kPi * float(j) / float(b.segments);
       b.Vertex({0.5f * std::cos(phi), y, 0.5f * std::sin(phi)}, n);
     }
-    for (int j = 0; j < kRoundSegments; ++j) {
+    for (int j = 0; j < b.segments; ++j) {
       b.Triangle(centre, static_cast<unsigned short>(first + j), static_cast<unsigned short>(first + j + 1));
     }
   }
@@ -142,20 +146,21 @@ void BuildPlane(Builder& b) {
 void BuildDisc(Builder& b) {
   const glm::vec3 n{0, 1, 0};
   unsigned short centre = b.Vertex({0, 0, 0}, n);
-  for (int j = 0; j <= 2 * kRoundSegments; ++j) {
-    float phi = kPi * float(j) / float(kRoundSegments);
+  for (int j = 0; j <= 2 * b.segments; ++j) {
+    float phi = kPi * float(j) / float(b.segments);
     b.Vertex({0.5f * std::cos(phi), 0, 0.5f * std::sin(phi)}, n);
   }
-  for (int j = 0; j < 2 * kRoundSegments; ++j) {
+  for (int j = 0; j < 2 * b.segments; ++j) {
     b.Triangle(centre, static_cast<unsigned short>(centre + 1 + j), static_cast<unsigned short>(centre + 2 + j));
   }
 }
 
 }  // namespace
 
-PrimitiveMeshes::Geometry PrimitiveMeshes::Build(engine::PrimitiveType type) {
+PrimitiveMeshes::Geometry PrimitiveMeshes::Build(engine::PrimitiveType type, int level) {
   Geometry g;
-  Builder b{g};
+  const auto l = std::size_t(std::clamp(level, 0, int(kLevels) - 1));
+  Builder b{g, kSegments[l], kRings[l]};
   switch (type) {
     case engine::PrimitiveType::Box: BuildBox(b); break;
     case engine::PrimitiveType::Sphere: BuildSphere(b); break;
@@ -167,9 +172,21 @@ PrimitiveMeshes::Geometry PrimitiveMeshes::Build(engine::PrimitiveType type) {
   return g;
 }
 
+int PrimitiveMeshes::LevelFor(engine::PrimitiveType type, float radiusPixels) {
+  if (!Round(type)) return 0;
+  for (int level = int(kLevels) - 1; level > 0; --level) {
+    if (radiusPixels <= kLevelRadiusPixels[std::size_t(level)]) return level;
+  }
+  return 0;
+}
+
 bool PrimitiveMeshes::Init() {
-  for (std::size_t i = 0; i < kCount; ++i) {
-    Geometry g = Build(engine::PrimitiveType(i));
+  for (std::size_t i = 0; i < kCount * kLevels; ++i) {
+    const auto type = engine::PrimitiveType(i / kLevels);
+    const int level = int(i % kLevels);
+    // Flat-sided shapes have one level; the others name it.
+    if (level > 0 && !Round(type)) continue;
+    Geometry g = Build(type, level);
     gl::Mesh& m = meshes_[i];
     m.Create(g.vertices.data(), g.vertices.size() * sizeof(float), GLsizei(g.vertices.size() / 6), g.indices.data(),
              GLsizei(g.indices.size()));

@@ -305,8 +305,11 @@ bool SceneRenderer::Init() {
   // Each shape's VAO also reads the per-instance matrix and colour from the shared instance buffer;
   // the divisors are VAO state, set once here, and the offsets are set per batch.
   glBindBuffer(GL_ARRAY_BUFFER, shapeBuffer_);
-  for (std::size_t i = 0; i < PrimitiveMeshes::kCount; ++i) {
-    meshes_.mesh(engine::PrimitiveType(i)).Bind();
+  for (std::size_t i = 0; i < PrimitiveMeshes::kCount * PrimitiveMeshes::kLevels; ++i) {
+    const auto type = engine::PrimitiveType(i / PrimitiveMeshes::kLevels);
+    const int level = int(i % PrimitiveMeshes::kLevels);
+    if (level > 0 && !PrimitiveMeshes::Round(type)) continue;
+    meshes_.mesh(type, level).Bind();
     for (GLuint loc = kModelLocation; loc <= kSurfaceLocation; ++loc) {
       glEnableVertexAttribArray(loc);
       glVertexAttribDivisor(loc, 1);
@@ -407,6 +410,8 @@ bool SceneRenderer::BuildDrawLists(engine::World& world, int width, int height, 
   view_.cameraRight = eyeRotation * glm::vec3(1, 0, 0);
   view_.cameraUp = eyeRotation * glm::vec3(0, 1, 0);
   view_.farPlane = farPlane;
+  view_.nearPlane = nearPlane;
+  view_.pixelsPerUnit = 0.5f * float(std::max(height, 1)) / std::tan(0.5f * glm::radians(fov));
 
   const engine::Light* key = nullptr;
   for (const engine::Light* light : engine::Light::instances(world)) {
@@ -471,7 +476,7 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
     transparentKeys_.reserve(renderers.size());
     shapeInstances_.reserve(renderers.size());
     transparentBatches_.reserve(renderers.size());
-    opaqueBatches_.reserve(PrimitiveMeshes::kCount);
+    opaqueBatches_.reserve(PrimitiveMeshes::kCount * PrimitiveMeshes::kLevels);
   }
 
   for (engine::MeshRenderer* r : renderers) {
@@ -488,14 +493,28 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
     r->SetDrawn(true);
 
     auto index = std::uint64_t(staged_.size());
-    staged_.push_back(Staged{model, r->color, r->primitive, r->surface});
     float depth = glm::dot(centre - view_.cameraPosition, view_.cameraForward);
+    int level = 0;
+    if (PrimitiveMeshes::Round(r->primitive)) {
+      // The round cross-section spans x and z (a sphere's y too); its nearest point sets the size.
+      const float across = r->primitive == engine::PrimitiveType::Sphere
+                               ? scale
+                               : std::sqrt(std::max(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                                    glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))));
+      const float nearest = depth - kBoundingRadius[type] * scale;
+      if (nearest > view_.nearPlane) {
+        level = PrimitiveMeshes::LevelFor(r->primitive, 0.5f * across * view_.pixelsPerUnit / nearest);
+      }
+    }
+    staged_.push_back(Staged{model, r->color, r->primitive, r->surface, std::uint8_t(level)});
     if (r->color.w < 1.0f) {
       // Translucent: far to near, over whatever shape it is.
       transparentKeys_.push_back(std::uint64_t(0x7fffffffu - DepthBits(depth)) << 29 | index);
     } else {
       // Opaque: grouped by shape, near to far inside a group so hidden pixels are rejected early.
-      opaqueKeys_.push_back(std::uint64_t(type) << 60 | std::uint64_t(DepthBits(depth)) << 29 | index);
+      // The group (shape and level) takes the top five bits, the depth less its last bit the next 30.
+      const std::uint64_t group = std::uint64_t(type) << 2 | std::uint64_t(level);
+      opaqueKeys_.push_back(group << 59 | std::uint64_t(DepthBits(depth) >> 1) << 29 | index);
     }
   }
   std::sort(opaqueKeys_.begin(), opaqueKeys_.end());
@@ -507,8 +526,8 @@ void SceneRenderer::GatherShapes(engine::World& world, const std::array<glm::vec
   auto append = [this](const std::vector<std::uint64_t>& keys, std::vector<Batch>& batches) {
     for (std::uint64_t key : keys) {
       const Staged& s = staged_[std::size_t(key & kIndexMask)];
-      if (batches.empty() || batches.back().type != s.type) {
-        batches.push_back(Batch{s.type, int(shapeInstances_.size()), 0});
+      if (batches.empty() || batches.back().type != s.type || batches.back().level != s.level) {
+        batches.push_back(Batch{s.type, s.level, int(shapeInstances_.size()), 0});
       }
       shapeInstances_.push_back(ShapeInstance{s.model, s.color, float(s.surface), {}});
       ++batches.back().count;
@@ -704,7 +723,7 @@ void SceneRenderer::SubmitShapes() {
 
 void SceneRenderer::DrawBatches(const std::vector<Batch>& batches) {
   for (const Batch& b : batches) {
-    const gl::Mesh& mesh = meshes_.mesh(b.type);
+    const gl::Mesh& mesh = meshes_.mesh(b.type, b.level);
     mesh.Bind();
     glBindBuffer(GL_ARRAY_BUFFER, shapeBuffer_);
     SetShapeInstanceAttributes(std::size_t(b.first));

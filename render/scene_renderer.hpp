@@ -71,9 +71,11 @@ class SceneRenderer {
   };
 
  private:
-  // One instanced draw: `count` instances of `type` from `first` in the instance buffer.
+  // One instanced draw: `count` instances of `type` at level of detail `level` from `first` in the
+  // instance buffer.
   struct Batch {
     engine::PrimitiveType type;
+    std::uint8_t level;
     int first;
     int count;
   };
@@ -83,6 +85,7 @@ class SceneRenderer {
     glm::vec4 color;
     engine::PrimitiveType type;
     engine::Surface surface;
+    std::uint8_t level;  // PrimitiveMeshes' level of detail for its size on screen
   };
   // World matrices of the transforms seen this frame, so shared bones are walked once.
   struct MatrixCache {
@@ -107,7 +110,9 @@ class SceneRenderer {
     glm::vec3 lightDirection{0.3f, -0.8f, 0.5f};  // the way the light travels
     glm::vec3 lightColor{1.0f};
     glm::vec3 ambient{0.2f};
+    float nearPlane = 0.01f;
     float farPlane = 100.0f;
+    float pixelsPerUnit = 1.0f;  // on-screen pixels of a unit length one unit in front of the camera
     bool hasCamera = false;
   };
 

@@ -309,8 +309,9 @@ TEST_F(SceneRendererTest, SurfacesShapeTheHighlightAndTheWarmth) {
 }
 
 // Round shapes are round: every vertex of the curved part lies on the surface with the surface's
-// own normal (smooth shading), and no edge cuts inside the surface by more than 1% of the radius,
-// which a silhouette of too few segments does.
+// own normal (smooth shading), and no edge cuts inside the surface by more than 1% of the radius at
+// the finest level, which a silhouette of too few segments does. A coarser level, at the largest
+// on-screen radius it is drawn at, strays from the outline by less than a pixel.
 TEST(PrimitiveMeshesTest, RoundShapesAreSmooth) {
   struct Case {
     PrimitiveType type;
@@ -319,39 +320,66 @@ TEST(PrimitiveMeshesTest, RoundShapesAreSmooth) {
   };
   for (const Case c : {Case{PrimitiveType::Sphere, 0.0f, false}, Case{PrimitiveType::Capsule, 0.5f, false},
                        Case{PrimitiveType::Cylinder, 1.0f, true}}) {
-    SCOPED_TRACE(int(c.type));
-    const render::PrimitiveMeshes::Geometry g = render::PrimitiveMeshes::Build(c.type);
-    const auto position = [&](unsigned short i) {
-      return glm::vec3(g.vertices[i * 6u], g.vertices[i * 6u + 1], g.vertices[i * 6u + 2]);
-    };
-    const auto normal = [&](unsigned short i) {
-      return glm::vec3(g.vertices[i * 6u + 3], g.vertices[i * 6u + 4], g.vertices[i * 6u + 5]);
-    };
-    // The nearest point of the shape's core: a point, a segment of the axis, or the axis itself.
-    const auto core = [&](glm::vec3 p) {
-      return glm::vec3(0, c.cylinder ? p.y : std::clamp(p.y, -c.halfStraight, c.halfStraight), 0);
-    };
-    const auto curved = [&](unsigned short i) { return !c.cylinder || std::abs(normal(i).y) < 1e-4f; };
-    for (std::size_t v = 0; v < g.vertices.size() / 6; ++v) {
-      const auto i = static_cast<unsigned short>(v);
-      if (!curved(i)) continue;
-      const glm::vec3 out = position(i) - core(position(i));
-      ASSERT_NEAR(glm::length(out), 0.5f, 1e-4f);
-      ASSERT_GT(glm::dot(glm::normalize(out), normal(i)), 0.9999f) << "vertex " << v;
-    }
-    for (std::size_t t = 0; t < g.indices.size(); t += 3) {
-      for (int e = 0; e < 3; ++e) {
-        const unsigned short a = g.indices[t + std::size_t(e)], b = g.indices[t + std::size_t((e + 1) % 3)];
-        if (!curved(a) || !curved(b)) continue;
-        const glm::vec3 mid = 0.5f * (position(a) + position(b));
-        ASSERT_GT(glm::length(mid - core(mid)), 0.495f) << "triangle " << t / 3;
+    for (int level = 0; level < int(render::PrimitiveMeshes::kLevels); ++level) {
+      SCOPED_TRACE(testing::Message() << "shape " << int(c.type) << " level " << level);
+      const render::PrimitiveMeshes::Geometry g = render::PrimitiveMeshes::Build(c.type, level);
+      // How far inside an edge may cut: 1% at the finest level, a pixel at a coarser one's widest use.
+      const float radiusPixels = render::PrimitiveMeshes::kLevelRadiusPixels[std::size_t(level)];
+      const float innermost = level == 0 ? 0.495f : 0.5f * (1.0f - 1.0f / radiusPixels);
+      const auto position = [&](unsigned short i) {
+        return glm::vec3(g.vertices[i * 6u], g.vertices[i * 6u + 1], g.vertices[i * 6u + 2]);
+      };
+      const auto normal = [&](unsigned short i) {
+        return glm::vec3(g.vertices[i * 6u + 3], g.vertices[i * 6u + 4], g.vertices[i * 6u + 5]);
+      };
+      // The nearest point of the shape's core: a point, a segment of the axis, or the axis itself.
+      const auto core = [&](glm::vec3 p) {
+        return glm::vec3(0, c.cylinder ? p.y : std::clamp(p.y, -c.halfStraight, c.halfStraight), 0);
+      };
+      const auto curved = [&](unsigned short i) { return !c.cylinder || std::abs(normal(i).y) < 1e-4f; };
+      for (std::size_t v = 0; v < g.vertices.size() / 6; ++v) {
+        const auto i = static_cast<unsigned short>(v);
+        if (!curved(i)) continue;
+        const glm::vec3 out = position(i) - core(position(i));
+        ASSERT_NEAR(glm::length(out), 0.5f, 1e-4f);
+        ASSERT_GT(glm::dot(glm::normalize(out), normal(i)), 0.9999f) << "vertex " << v;
+      }
+      for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+          const unsigned short a = g.indices[t + std::size_t(e)], b = g.indices[t + std::size_t((e + 1) % 3)];
+          if (!curved(a) || !curved(b)) continue;
+          const glm::vec3 mid = 0.5f * (position(a) + position(b));
+          ASSERT_GT(glm::length(mid - core(mid)), innermost) << "triangle " << t / 3;
+        }
       }
     }
   }
 }
 
-// The unit shapes: sizes as MeshRenderer documents them, and every triangle facing outwards,
-// which is what back-face culling relies on.
+// A shape gets the coarsest level whose radius budget it fits, the finest when it is large, and
+// flat-sided shapes always have their one level.
+TEST(PrimitiveMeshesTest, LevelFollowsTheRadiusOnScreen) {
+  using render::PrimitiveMeshes;
+  const int coarsest = int(PrimitiveMeshes::kLevels) - 1;
+  const float coarse = PrimitiveMeshes::kLevelRadiusPixels[std::size_t(coarsest)];
+  const float middle = PrimitiveMeshes::kLevelRadiusPixels[1];
+  const struct {
+    PrimitiveType type;
+    float radius;
+    int level;
+  } cases[] = {
+      {PrimitiveType::Sphere, 0.5f, coarsest},      {PrimitiveType::Capsule, coarse, coarsest},
+      {PrimitiveType::Cylinder, coarse + 0.01f, 1}, {PrimitiveType::Disc, middle, 1},
+      {PrimitiveType::Sphere, middle + 0.01f, 0},   {PrimitiveType::Capsule, 500.0f, 0},
+      {PrimitiveType::Box, 0.5f, 0},                {PrimitiveType::Plane, 0.5f, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrimitiveMeshes::LevelFor(c.type, c.radius), c.level) << int(c.type) << " at " << c.radius << " px";
+  }
+}
+
+// The unit shapes at every level: sizes as MeshRenderer documents them, and every triangle facing
+// outwards, which is what back-face culling relies on.
 TEST(PrimitiveMeshesTest, ShapesHaveTheirUnitSizeAndFaceOutwards) {
   struct Case {
     PrimitiveType type;
@@ -364,27 +392,29 @@ TEST(PrimitiveMeshesTest, ShapesHaveTheirUnitSizeAndFaceOutwards) {
       {PrimitiveType::Plane, {5.0f, 0.0f, 5.0f}, true},    {PrimitiveType::Disc, {0.5f, 0.0f, 0.5f}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.type));
-    render::PrimitiveMeshes::Geometry g = render::PrimitiveMeshes::Build(c.type);
-    ASSERT_FALSE(g.indices.empty());
-    ASSERT_EQ(g.indices.size() % 3, 0u);
-    glm::vec3 lo(1e9f), hi(-1e9f);
-    auto vertex = [&](unsigned short i) { return glm::vec3(g.vertices[i * 6u], g.vertices[i * 6u + 1], g.vertices[i * 6u + 2]); };
-    for (std::size_t v = 0; v < g.vertices.size() / 6; ++v) {
-      lo = glm::min(lo, vertex(static_cast<unsigned short>(v)));
-      hi = glm::max(hi, vertex(static_cast<unsigned short>(v)));
-      glm::vec3 n(g.vertices[v * 6 + 3], g.vertices[v * 6 + 4], g.vertices[v * 6 + 5]);
-      EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_NEAR(hi[axis], c.extent[axis], 1e-4f) << "axis " << axis;
-      EXPECT_NEAR(lo[axis], -c.extent[axis], 1e-4f) << "axis " << axis;
-    }
-    for (std::size_t t = 0; t < g.indices.size(); t += 3) {
-      ASSERT_LT(g.indices[t + 2], g.vertices.size() / 6);
-      glm::vec3 a = vertex(g.indices[t]), b = vertex(g.indices[t + 1]), d = vertex(g.indices[t + 2]);
-      glm::vec3 outward = c.flat ? glm::vec3(0, 1, 0) : (a + b + d) / 3.0f;
-      ASSERT_GT(glm::dot(glm::cross(b - a, d - a), outward), 0.0f) << "triangle " << t / 3;
+    for (int level = 0; level < int(render::PrimitiveMeshes::kLevels); ++level) {
+      SCOPED_TRACE(testing::Message() << "shape " << int(c.type) << " level " << level);
+      render::PrimitiveMeshes::Geometry g = render::PrimitiveMeshes::Build(c.type, level);
+      ASSERT_FALSE(g.indices.empty());
+      ASSERT_EQ(g.indices.size() % 3, 0u);
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      auto vertex = [&](unsigned short i) { return glm::vec3(g.vertices[i * 6u], g.vertices[i * 6u + 1], g.vertices[i * 6u + 2]); };
+      for (std::size_t v = 0; v < g.vertices.size() / 6; ++v) {
+        lo = glm::min(lo, vertex(static_cast<unsigned short>(v)));
+        hi = glm::max(hi, vertex(static_cast<unsigned short>(v)));
+        glm::vec3 n(g.vertices[v * 6 + 3], g.vertices[v * 6 + 4], g.vertices[v * 6 + 5]);
+        EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+      }
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(hi[axis], c.extent[axis], 1e-4f) << "axis " << axis;
+        EXPECT_NEAR(lo[axis], -c.extent[axis], 1e-4f) << "axis " << axis;
+      }
+      for (std::size_t t = 0; t < g.indices.size(); t += 3) {
+        ASSERT_LT(g.indices[t + 2], g.vertices.size() / 6);
+        glm::vec3 a = vertex(g.indices[t]), b = vertex(g.indices[t + 1]), d = vertex(g.indices[t + 2]);
+        glm::vec3 outward = c.flat ? glm::vec3(0, 1, 0) : (a + b + d) / 3.0f;
+        ASSERT_GT(glm::dot(glm::cross(b - a, d - a), outward), 0.0f) << "triangle " << t / 3;
+      }
     }
   }
 }
