@@ -356,26 +356,23 @@ TEST(PrimitiveMeshesTest, RoundShapesAreSmooth) {
   }
 }
 
-// A shape gets the coarsest level whose radius budget it fits, the finest when it is large, and
-// flat-sided shapes always have their one level.
+// A shape gets the coarsest level whose radius budget it fits, the next finer one just past it,
+// the finest when it is large; flat-sided shapes always have their one level.
 TEST(PrimitiveMeshesTest, LevelFollowsTheRadiusOnScreen) {
   using render::PrimitiveMeshes;
-  const int coarsest = int(PrimitiveMeshes::kLevels) - 1;
-  const float coarse = PrimitiveMeshes::kLevelRadiusPixels[std::size_t(coarsest)];
-  const float middle = PrimitiveMeshes::kLevelRadiusPixels[1];
-  const struct {
-    PrimitiveType type;
-    float radius;
-    int level;
-  } cases[] = {
-      {PrimitiveType::Sphere, 0.5f, coarsest},      {PrimitiveType::Capsule, coarse, coarsest},
-      {PrimitiveType::Cylinder, coarse + 0.01f, 1}, {PrimitiveType::Disc, middle, 1},
-      {PrimitiveType::Sphere, middle + 0.01f, 0},   {PrimitiveType::Capsule, 500.0f, 0},
-      {PrimitiveType::Box, 0.5f, 0},                {PrimitiveType::Plane, 0.5f, 0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(PrimitiveMeshes::LevelFor(c.type, c.radius), c.level) << int(c.type) << " at " << c.radius << " px";
+  for (const PrimitiveType type : {PrimitiveType::Sphere, PrimitiveType::Capsule, PrimitiveType::Cylinder,
+                                   PrimitiveType::Disc}) {
+    SCOPED_TRACE(int(type));
+    EXPECT_EQ(PrimitiveMeshes::LevelFor(type, 0.5f), int(PrimitiveMeshes::kLevels) - 1);
+    for (int level = 1; level < int(PrimitiveMeshes::kLevels); ++level) {
+      const float budget = PrimitiveMeshes::kLevelRadiusPixels[std::size_t(level)];
+      EXPECT_EQ(PrimitiveMeshes::LevelFor(type, budget), level);
+      EXPECT_EQ(PrimitiveMeshes::LevelFor(type, budget + 0.01f), level - 1);
+    }
+    EXPECT_EQ(PrimitiveMeshes::LevelFor(type, 500.0f), 0);
   }
+  EXPECT_EQ(PrimitiveMeshes::LevelFor(PrimitiveType::Box, 0.5f), 0);
+  EXPECT_EQ(PrimitiveMeshes::LevelFor(PrimitiveType::Plane, 0.5f), 0);
 }
 
 // The unit shapes at every level: sizes as MeshRenderer documents them, and every triangle facing
