@@ -159,6 +159,7 @@ DesktopHost::OpenResult DesktopHost::Open() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   glRenderer_ = std::string(renderer ? renderer : "unknown renderer") + " (" + (version ? version : "unknown") + ")";
+  softwareGl_ = SoftwareRasterizer(renderer ? renderer : "");
 
   SDL_DisplayMode mode;
   int display = SDL_GetWindowDisplayIndex(window_);
@@ -479,7 +480,10 @@ void DesktopHost::Draw(engine::World& world) {
                        static_cast<double>(std::max<std::uint64_t>(1, frequency_));
     return;
   }
-  const bool multisampled = PrepareMultisample(screen_.width, screen_.height);
+  // On a CPU rasteriser only pictures are multisampled; the window's frames go without the buffers.
+  const bool wantsMultisample = !softwareGl_ || config_.drawsCapturesOnly || !capturePath_.empty();
+  if (!wantsMultisample) FreeMultisample();
+  const bool multisampled = wantsMultisample && PrepareMultisample(screen_.width, screen_.height);
   glBindFramebuffer(GL_FRAMEBUFFER, multisampled ? msaaFramebuffer_ : 0);
   glViewport(0, 0, screen_.width, screen_.height);
   // A defined picture and depth even before a layer draws anything, or when none started.
@@ -555,6 +559,13 @@ bool DesktopHost::PrepareMultisample(int width, int height) {
   msaaWidth_ = width;
   msaaHeight_ = height;
   return true;
+}
+
+bool DesktopHost::SoftwareRasterizer(std::string_view renderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer.find(name) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 void DesktopHost::FreeMultisample() {

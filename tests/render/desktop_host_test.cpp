@@ -441,6 +441,23 @@ TEST(DesktopHostMultisample, ScreenshotsHaveSmoothEdges) {
   std::filesystem::remove_all(dir);
 }
 
+// Mesa's CPU rasterisers are told from GPU drivers by their renderer strings.
+TEST(DesktopHostMultisample, KnowsTheSoftwareRasterizers) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI swrast", true},
+      {"Software Rasterizer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DesktopHost::SoftwareRasterizer(c.renderer), c.software) << c.renderer;
+}
+
 // A run that only wants pictures draws only the frames it captures; the layers are still told of
 // every other frame (without drawing it), and the captured one is whole.
 TEST(DesktopHostCapturesOnly, DrawsOnlyTheCapturedFramesAndLetsTheLayersSeeTheRest) {
