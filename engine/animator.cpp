@@ -356,6 +356,41 @@ float Animator::GetFloat(std::string_view name) {
   return i >= 0 ? values_[i].f : 0.0f;
 }
 
+Animator::ParameterHandle Animator::FindParameter(std::string_view name) {
+  const int index = controller_ ? controller_->FindParameter(name) : -1;
+  if (index < 0) {
+    if (FirstWarning('p', name)) {
+      Log::Warning(fmt::format("Animator '{}': parameter \"{}\" does not exist", gameObject().name(), name), this);
+    }
+    return {controller_.get(), -1};
+  }
+  return {controller_.get(), index};
+}
+
+int Animator::ResolveHandle(const ParameterHandle& p, AnimatorParameterType type, bool boolOrTrigger) const {
+  if (p.index < 0 || !HandleFits(p)) return -1;
+  const AnimatorParameterType actual = controller_->parameters()[std::size_t(p.index)].type;
+  const bool fits = actual == type || (boolOrTrigger && (actual == AnimatorParameterType::Bool ||
+                                                         actual == AnimatorParameterType::Trigger));
+  return fits ? p.index : -1;
+}
+
+void Animator::SetBool(ParameterHandle p, bool value) {
+  if (int i = ResolveHandle(p, AnimatorParameterType::Bool, true); i >= 0 && Assign(values_[i].b, value)) {
+    ChangedParameter();
+  }
+}
+void Animator::SetInteger(ParameterHandle p, int value) {
+  if (int i = ResolveHandle(p, AnimatorParameterType::Int, false); i >= 0 && Assign(values_[i].i, value)) {
+    ChangedParameter();
+  }
+}
+void Animator::SetFloat(ParameterHandle p, float value) {
+  if (int i = ResolveHandle(p, AnimatorParameterType::Float, false); i >= 0 && Assign(values_[i].f, value)) {
+    ChangedParameter();
+  }
+}
+
 // ---- playing states by hand ----------------------------------------------------------------
 
 bool Animator::StartState(std::string_view stateName, int layer, float normalizedTime, float fadeSeconds,

@@ -99,6 +99,20 @@ class Animator : public Component {
   void SetFloat(std::string_view name, float value);
   float GetFloat(std::string_view name);
 
+  // A parameter found once, for callers that set it every frame: the setters below skip the name
+  // search. A handle belongs to the controller it was found in; under another controller (or when
+  // the name was unknown, which warns as above) the setters do nothing. Resolve again after
+  // SetController; HandleFits tells whether a handle still fits.
+  struct ParameterHandle {
+    const AnimatorController* controller = nullptr;
+    int index = -1;
+  };
+  ParameterHandle FindParameter(std::string_view name);
+  bool HandleFits(const ParameterHandle& p) const { return p.controller && p.controller == controller_.get(); }
+  void SetBool(ParameterHandle p, bool value);
+  void SetInteger(ParameterHandle p, int value);
+  void SetFloat(ParameterHandle p, float value);
+
   // Jumps to `stateName` in `layer` at `normalizedTime` (0 to 1 per pass), ending any cross-fade.
   void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0);
   // Cross-fades to `stateName` over `seconds`, starting it at its beginning.
@@ -211,6 +225,8 @@ class Animator : public Component {
   bool ReceiversCurrent() const;
   void ChangedParameter() { ++parameterVersion_; }
   int ResolveParameter(std::string_view name, AnimatorParameterType type, bool boolOrTrigger);
+  // The handle's index when it fits this controller and its parameter has a fitting type; else -1.
+  int ResolveHandle(const ParameterHandle& p, AnimatorParameterType type, bool boolOrTrigger) const;
   // True the first time `name` is warned about under `kind` ('p' parameters, 's' states, 'l' layers).
   bool FirstWarning(char kind, std::string_view name);
   // A fresh run of `state` in `layer`, its data and clip filled in.

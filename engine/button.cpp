@@ -16,6 +16,7 @@ Button::~Button() = default;
 void Button::SetInteractable(bool value) {
   if (interactable_ == value) return;
   interactable_ = value;
+  settled_ = false;
   if (!value) pointerDown_ = false;
   if (isActiveAndEnabled()) RefreshTransition(0, false);
 }
@@ -37,6 +38,7 @@ void Button::SetTargetGraphic(Graphic* graphic) {
   if (previous && previous != graphic) previous->SetTint(glm::vec4(1.0f));
   target_ = graphic;
   targetSet_ = true;
+  settled_ = false;
   if (isActiveAndEnabled()) RefreshTransition(0, true);
 }
 
@@ -76,30 +78,48 @@ void Button::RefreshTransition(float deltaTime, bool instant, uint64_t stamp, co
                                const GameObject* selected) {
   Graphic* graphic = targetGraphic();
   if (transition_ != Transition::ColorTint || !graphic) return;
+  const World& world = ui_->world();
+  if (settled_ && !instant && world.hierarchyVersion() == settledVersion_ && world.objectsStamp() == settledObjects_ &&
+      hovered == settledHovered_ && selected == settledSelected_ && graphic == settledGraphic_ &&
+      graphic->tint() == current_) {
+    fadeElapsed_ += deltaTime;
+    return;
+  }
   const glm::vec4 target = ColorFor(StateIn(stamp, hovered, selected));
   if (target != fadeTo_) {
     fadeFrom_ = current_;
     fadeTo_ = target;
     fadeElapsed_ = 0;
   }
+  bool done = true;
   if (instant || colors_.fadeDuration <= 0) {
     current_ = fadeTo_;
   } else {
     fadeElapsed_ += deltaTime;
     const float t = std::min(1.0f, fadeElapsed_ / colors_.fadeDuration);
     current_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * t;
+    done = t >= 1.0f;
   }
   graphic->SetTint(current_);
+  // Instant refreshes settle nothing: the frame's own refresh then works the fade out as before.
+  settled_ = done && !instant;
+  settledVersion_ = world.hierarchyVersion();
+  settledObjects_ = world.objectsStamp();
+  settledHovered_ = hovered;
+  settledSelected_ = selected;
+  settledGraphic_ = graphic;
 }
 
 void Button::OnPointerDown(const PointerEventData& eventData) {
   if (eventData.button != InputButton::Left || !IsInteractable()) return;
   pointerDown_ = true;
+  settled_ = false;
 }
 
 void Button::OnPointerUp(const PointerEventData& eventData) {
   if (eventData.button != InputButton::Left) return;
   pointerDown_ = false;
+  settled_ = false;
 }
 
 void Button::OnPointerClick(const PointerEventData& eventData) {
@@ -115,6 +135,7 @@ void Button::OnEnable() {
 void Button::OnDisable() {
   ui_->Remove(this);
   pointerDown_ = false;
+  settled_ = false;
   // A hidden button comes back untinted, not stuck in the state it was left in.
   current_ = fadeFrom_ = fadeTo_ = glm::vec4(1.0f);
   if (Graphic* graphic = targetGraphic(); graphic && transition_ == Transition::ColorTint) {

@@ -59,10 +59,16 @@ class Button final : public Component,
   void SetTargetGraphic(Graphic* graphic);
   // ColorTint tints the target graphic by state; None leaves it alone.
   Transition transition() const { return transition_; }
-  void SetTransition(Transition transition) { transition_ = transition; }
+  void SetTransition(Transition transition) {
+    transition_ = transition;
+    settled_ = false;
+  }
   // The state colours and the fade between them.
   const ColorBlock& colors() const { return colors_; }
-  void SetColors(const ColorBlock& colors) { colors_ = colors; }
+  void SetColors(const ColorBlock& colors) {
+    colors_ = colors;
+    settled_ = false;
+  }
   // The state the button shows now.
   SelectionState currentSelectionState() const;
   // The button's rectangle.
@@ -104,6 +110,15 @@ class Button final : public Component,
   glm::vec4 fadeTo_{1.0f};
   glm::vec4 current_{1.0f};
   float fadeElapsed_ = 0;
+  // The last refresh finished its fade with these inputs; while they stay, the next refresh would
+  // work the same tint out again, so it only lets the fade time run on. Cleared by every change of
+  // the button's own state that the tint reads.
+  bool settled_ = false;
+  uint64_t settledVersion_ = 0;
+  uint64_t settledObjects_ = 0;
+  const GameObject* settledHovered_ = nullptr;
+  const GameObject* settledSelected_ = nullptr;
+  const Graphic* settledGraphic_ = nullptr;
   int32_t index_ = -1;  // position in the UISystem's list while enabled
 };
 

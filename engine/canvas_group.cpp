@@ -16,6 +16,18 @@ CanvasGroup::CanvasGroup() : ui_(&UISystem::Of(world())) {
 
 CanvasGroup::~CanvasGroup() { ui_->Restructured(); }
 
+void CanvasGroup::SetInteractable(bool value) {
+  if (interactable_ == value) return;
+  interactable_ = value;
+  ui_->StateChanged();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+  if (ignoreParentGroups_ == value) return;
+  ignoreParentGroups_ = value;
+  ui_->StateChanged();
+}
+
 void CanvasGroup::SetAlpha(float alpha) { alpha_ = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f); }
 
 }  // namespace engine

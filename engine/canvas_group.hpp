@@ -22,13 +22,13 @@ class CanvasGroup final : public Component {
   void SetAlpha(float alpha);
   // False: no button or input field under the group reacts (they still block raycasts).
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool value) { interactable_ = value; }
+  void SetInteractable(bool value);
   // False: raycasts pass through everything under the group to what lies beneath.
   bool blocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
   // True: the groups above this one have no effect on it or its children.
   bool ignoreParentGroups() const { return ignoreParentGroups_; }
-  void SetIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+  void SetIgnoreParentGroups(bool value);
 
  private:
   UISystem* ui_;

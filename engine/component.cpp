@@ -35,6 +35,7 @@ std::string Component::name() const { return gameObject_->name(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  world().HierarchyChanged();
   world().RefreshComponent(this);
 }
 

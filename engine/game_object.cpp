@@ -37,6 +37,7 @@ void GameObject::RefreshActive() {
   bool inHierarchy = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
   if (inHierarchy == activeInHierarchy_) return;
   activeInHierarchy_ = inHierarchy;
+  world().HierarchyChanged();
   if (inHierarchy) ++world().objectsStamp_;
   if (!inHierarchy) {
     // Deactivation stops the routines of every component, as the object can no longer run them.

@@ -163,6 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  world().HierarchyChanged();
   MarkDirty();
   if (parent_) {
     parent_->children_.push_back(this);

@@ -294,6 +294,8 @@ void UISystem::Release(GameObject* hit) {
   pressedId_ = ObjectId{};
 }
 
+void UISystem::StateChanged() { world_.HierarchyChanged(); }
+
 void UISystem::RefreshButtons(float deltaTime) {
   // One layout pass for all of them: buttons under the same panel share its groups' state.
   // The pointer and the selection are the same for every button, so they are looked up once.

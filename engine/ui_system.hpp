@@ -117,7 +117,12 @@ class UISystem {
   // The field gives keyboard entry up (no event is raised here).
   void Unfocus(InputField* field);
   // A UI component was made or destroyed: cached links between components must be looked up again.
-  void Restructured() { ++generation_; }
+  void Restructured() {
+    ++generation_;
+    StateChanged();
+  }
+  // A canvas group's interactable or ignoreParentGroups changed (see World::hierarchyVersion).
+  void StateChanged();
   uint64_t generation() const { return generation_; }
   // A stamp for one layout pass.
   uint64_t NextStamp() { return ++stamp_; }

@@ -206,6 +206,7 @@ void World::DisableForDestroy(Component* c) {
   c->StopAllRoutines();
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
+    ++hierarchyVersion_;
     updates_.Remove(c->updateIndex_);
     lateUpdates_.Remove(c->lateUpdateIndex_);
     guis_.Remove(c->guiIndex_);
@@ -331,6 +332,7 @@ void World::RefreshComponent(Component* c) {
   bool shouldEnable = active && c->awoken_ && c->enabled_;
   if (shouldEnable && !c->enabledCalled_) {
     c->enabledCalled_ = true;
+    ++hierarchyVersion_;
     // Only started components sit in the per-frame lists, so the loops need no flag check; the
     // rest join after their Start.
     if (c->started_) JoinFrameLists(c);
@@ -341,6 +343,7 @@ void World::RefreshComponent(Component* c) {
     c->OnEnable();
   } else if (!shouldEnable && c->enabledCalled_) {
     c->enabledCalled_ = false;
+    ++hierarchyVersion_;
     updates_.Remove(c->updateIndex_);
     lateUpdates_.Remove(c->lateUpdateIndex_);
     guis_.Remove(c->guiIndex_);

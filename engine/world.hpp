@@ -146,6 +146,11 @@ class World {
   // component was made, or an object became active in the hierarchy. Equal stamps mean a search
   // that found nothing still finds nothing.
   uint64_t objectsStamp() const { return objectsStamp_; }
+  // Moves whenever what decides a button's look might have: an object's parent or its active state
+  // in the hierarchy, a component's enabled flag, a UI component made or destroyed, a canvas
+  // group's interactable or ignoreParentGroups. Equal versions let a settled button skip its frame.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void HierarchyChanged() { ++hierarchyVersion_; }
 
   // Runs a builder of objects (a scene or a prefab): Awake of the components it creates on active
   // objects runs when the builder returns, in creation order, so their fields are wired first.
@@ -270,6 +275,7 @@ class World {
   std::vector<uint32_t> freeSlots_;
   std::vector<GameObject*> gameObjects_;
   uint64_t objectsStamp_ = 0;
+  uint64_t hierarchyVersion_ = 0;
 
   UpdateList updates_, lateUpdates_, guis_;
   // A component waiting for a step, with its id so a destroyed one is skipped.

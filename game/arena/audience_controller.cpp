@@ -66,5 +66,8 @@ void AudienceController::Face() {
 }
 
 void AudienceController::PickCheer() {
-  if (engine::Animator* anim = animator.Get()) anim->SetInteger("Number", engine::PresentationRandom::Get().Range(0, kCheerCount));
+  if (engine::Animator* anim = animator.Get()) {
+    if (!anim->HandleFits(number_)) number_ = anim->FindParameter("Number");
+    anim->SetInteger(number_, engine::PresentationRandom::Get().Range(0, kCheerCount));
+  }
 }

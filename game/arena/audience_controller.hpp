@@ -44,6 +44,7 @@ class AudienceController : public engine::Component {
   // Turns to the target, unless nothing the turn depends on moved since the last one.
   void Face();
 
+  engine::Animator::ParameterHandle number_;  // "Number", found again when the controller changes
   bool faced_ = false;  // the fields below hold the last turn
   glm::vec3 facedAt_{0.0f};
   glm::vec3 facedFrom_{0.0f};

@@ -36,4 +36,9 @@ class RefreeMovement : public engine::Component {
   void Start() override;
   // Faces the ring and steps towards the desired spot, or stands inside the dead zone.
   void Update() override;
+
+ private:
+  // The walk flags of the animator's controller, found again when the controller changes.
+  void FindWalkFlags(engine::Animator& anim);
+  engine::Animator::ParameterHandle right_, left_;
 };

@@ -40,7 +40,7 @@ class Singleton : public engine::Component {
   // the application quits.
   static T* Existing() {
     engine::World& world = engine::World::Require();
-    State& state = world.Statics<State>();
+    State& state = world.FrequentStatics<State>();
     if (state.applicationIsQuitting) return nullptr;
     std::lock_guard lock(state.lock);
     if (!state.instance) {

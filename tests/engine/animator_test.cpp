@@ -456,6 +456,44 @@ TEST_F(AnimatorTest, AnUnknownParameterIsWarnedAboutOncePerName) {
   EXPECT_EQ(State(), "Idle");
 }
 
+TEST_F(AnimatorTest, AParameterHandleSetsLikeTheNameOnlyUnderItsOwnController) {
+  constexpr const char* kParams = R"({
+    "parameters": [{"name": "Walk", "type": "bool"}, {"name": "N", "type": "int"}, {"name": "F", "type": "float"}],
+    "clips": [{"name": "Loop", "length": 1, "loop": true}],
+    "states": [{"name": "Idle", "clip": "Loop"}, {"name": "Walk", "clip": "Loop"}],
+    "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"mode": "if", "parameter": "Walk"}]}]})";
+  ASSERT_TRUE(Use(kParams));
+  const Animator::ParameterHandle walk = animator->FindParameter("Walk");
+  const Animator::ParameterHandle n = animator->FindParameter("N");
+  const Animator::ParameterHandle f = animator->FindParameter("F");
+  const Animator::ParameterHandle missing = animator->FindParameter("Walkk");
+  animator->FindParameter("Walkk");
+  EXPECT_TRUE(animator->HandleFits(walk));
+  EXPECT_EQ(missing.index, -1);
+
+  animator->SetBool(walk, true);
+  animator->SetInteger(n, 3);
+  animator->SetFloat(f, 0.5f);
+  // A handle of another type or an unknown one changes nothing.
+  animator->SetInteger(walk, 7);
+  animator->SetFloat(n, 9.0f);
+  animator->SetBool(missing, true);
+  EXPECT_TRUE(animator->GetBool("Walk"));
+  EXPECT_EQ(animator->GetInteger("N"), 3);
+  EXPECT_EQ(animator->GetFloat("F"), 0.5f);
+  StepSeconds(1.0 / 60, 1.0 / 60);
+  EXPECT_EQ(State(), "Walk");  // the set bool took the transition as SetBool("Walk") would
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[warning] Animator 'Fighter': parameter \"Walkk\" does not exist"}));
+
+  // Under a new controller the old handles do nothing until found again.
+  ASSERT_TRUE(Use(kParams));
+  EXPECT_FALSE(animator->HandleFits(walk));
+  animator->SetBool(walk, true);
+  EXPECT_FALSE(animator->GetBool("Walk"));
+  animator->SetBool(animator->FindParameter("Walk"), true);
+  EXPECT_TRUE(animator->GetBool("Walk"));
+}
+
 TEST_F(AnimatorTest, ADisabledAnimatorLeavesTheFrameAndResumesWhereItStopped) {
   ASSERT_TRUE(Use(kChain));
   AnimatorSystem& system = tw.world().Statics<AnimatorSystem>();

@@ -476,3 +476,70 @@ TEST_F(EventSystemTest, AButtonsFrameTintFollowsTheGroupsAboveIt) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A button whose tint has settled skips the work of its frame until something it reads changes;
+// each of those changes still shows at the next frame, and so does a tint someone else wrote.
+TEST_F(EventSystemTest, ASettledButtonStillFollowsEveryChangeItsTintReads) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& panel, GameObject& lockedPanel, Button& button)> change;
+    bool disabled;  // the tint expected after the change
+  };
+  const Case cases[] = {
+      {"the panel's group turns non-interactable",
+       [](GameObject& panel, GameObject&, Button&) { panel.GetComponent<CanvasGroup>()->SetInteractable(false); }, true},
+      {"a non-interactable group is added to the button's object",
+       [](GameObject&, GameObject&, Button& b) { b.gameObject().AddComponent<CanvasGroup>()->SetInteractable(false); }, true},
+      {"the button moves under a locked panel",
+       [](GameObject&, GameObject& locked, Button& button) { button.transform().SetParent(&locked.transform()); }, true},
+      {"the locked panel's group is switched off",
+       [](GameObject&, GameObject& locked, Button& button) {
+         button.transform().SetParent(&locked.transform());
+         locked.GetComponent<CanvasGroup>()->SetEnabled(false);
+       },
+       false},
+      {"a group under the locked panel ignores the parents' groups",
+       [](GameObject& panel, GameObject& locked, Button&) {
+         panel.transform().SetParent(&locked.transform());
+         panel.GetComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
+       },
+       false},
+      {"the button's panel moves under the locked panel",
+       [](GameObject& panel, GameObject& locked, Button&) { panel.transform().SetParent(&locked.transform()); }, true},
+      {"someone else tints the graphic", [](GameObject&, GameObject&, Button& b) { b.targetGraphic()->SetTint({0, 1, 0, 1}); },
+       false},
+  };
+  ColorBlock colors;
+  colors.disabledColor = {0.2f, 0.2f, 0.2f, 0.5f};
+  colors.fadeDuration = 0.05f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestWorld world;
+    world.host().SetScreen({1000, 2000, 420});
+    GameObject* canvas = world.Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = world.Create("Panel", canvas);
+    Place(panel, {0, 0, 500, 500});
+    panel->AddComponent<CanvasGroup>();
+    GameObject* locked = world.Create("Locked", canvas);
+    Place(locked, {0, 0, 500, 500});
+    locked->AddComponent<CanvasGroup>()->SetInteractable(false);
+    GameObject* go = world.Create("Button", panel);
+    Place(go, {0, 0, 100, 100});
+    Graphic* graphic = go->AddComponent<Image>();
+    auto* button = go->AddComponent<Button>();
+    button->SetColors(colors);
+    world.StepFrames(10);  // settled on the normal colour
+    ASSERT_EQ(graphic->tint(), colors.normalColor);
+    c.change(*panel, *locked, *button);
+    world.StepFrames(10);
+    const glm::vec4 expected = c.disabled ? colors.disabledColor : colors.normalColor;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(graphic->tint()[i], expected[i], 1e-6f);
+  }
+}
+
+}  // namespace
+}  // namespace engine
