@@ -223,12 +223,12 @@ std::string DefaultDataPath(const char* xdgDataHome, const char* home) {
 }
 
 int RunDesktop(const DesktopOptions& options, WindowRun window) {
-  // Before SDL or OpenAL start: they read their verbosity once.
-  LibraryChatter::PrepareEnvironment(options.verbose);
   RunLog log(options.verbose);
   FallbackLog fallback(log);
   LibraryChatter chatter(log);
   if (options.headless) return RunHeadless(options, log);
+  // Before SDL or OpenAL start: they read their verbosity once. A headless run starts neither.
+  LibraryChatter::PrepareEnvironment(options.verbose);
   if (!window) {
     engine::Log::Error("This build cannot open a window; pass --headless or --autoplay to play without one");
     return 1;
