@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/folder_lock.hpp"
@@ -239,3 +240,5 @@ int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headles
 extern "C" int ringside_run_window(const runner::DesktopOptions& options, RunLog& log, std::string& headlessReason) {
   return runner::RunInWindow(options, log, headlessReason);
 }
+// The loader casts the looked-up address to WindowRun: the two must not drift apart.
+static_assert(std::is_same_v<decltype(&ringside_run_window), runner::WindowRun>);
