@@ -1,7 +1,5 @@
 #include "app/desktop_runner.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,107 +16,17 @@
 #include "engine/prefs.hpp"
 #include "engine/scenes.hpp"
 #include "engine/world.hpp"
-#include "app/gma_video_overlay.hpp"
 #include "app/library_chatter.hpp"
 #include "app/run_log.hpp"
-#include "game/arena/looks_sprite_source.hpp"
+#include "app/run_parts.hpp"
 #include "game/debug/zorv_debugger.hpp"
 #include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
-#include "render/audio_output.hpp"
-#include "render/desktop_host.hpp"
-#include "render/scene_renderer.hpp"
-#include "render/ui_renderer.hpp"
 #include "sdk/gma/mobile_ads.hpp"
-#include "sdk/haptics/haptics.hpp"
 
 namespace runner {
 
 namespace {
-
-using render::AudioOutput;
-using render::DesktopHost;
-using render::SceneRenderer;
-using render::UiRenderer;
-
-constexpr int kScreenshotFrames = 60;
-constexpr int kHeadlessFrames = 60 * 60;  // a minute of game time at 1/60 s
-constexpr double kFixedStep = 1.0 / 60.0;
-
-// A renderer with Init() and Draw(world, width, height) as a host layer.
-template <class Renderer>
-class RendererLayer final : public DesktopHost::Layer {
- public:
-  bool Init() override { return renderer_.Init(); }
-  void Draw(engine::World& world, int width, int height) override { renderer_.Draw(world, width, height); }
-  void Skip(engine::World& world, int width, int height) override {
-    if constexpr (requires(Renderer& r) { r.Cull(world, width, height); }) renderer_.Cull(world, width, height);
-  }
-
- private:
-  Renderer renderer_;
-};
-
-// An output with Init() and Update(world) as the host's sound; one-shots go to it when it takes them.
-template <class Output>
-class OutputSound final : public DesktopHost::Sound {
- public:
-  ~OutputSound() override {
-    if constexpr (requires(Output& o) { o.Shutdown(); }) output_.Shutdown();
-  }
-  bool Init() override { return output_.Init(); }
-  void Update(engine::World& world) override { output_.Update(world); }
-  void PlaySound(std::string_view clip, float volume) override {
-    if constexpr (requires(Output& o) { o.PlaySound(clip, volume); }) output_.PlaySound(clip, volume);
-  }
-  void SetPaused(bool paused) override {
-    if constexpr (requires(Output& o) { o.SetPaused(paused); }) output_.SetPaused(paused);
-  }
-
- private:
-  Output output_;
-};
-
-// The UI with the game's own sprites painted into the window's atlases, which the host's overlays
-// draw from too.
-class UiLayer final : public DesktopHost::Layer {
- public:
-  explicit UiLayer(const std::shared_ptr<render::UiAtlases>& atlases) {
-    atlases->SetSpriteSource(&sprites_);
-    renderer_.Share(atlases);
-  }
-  bool Init() override { return renderer_.Init(); }
-  void Draw(engine::World& world, int width, int height) override { renderer_.Draw(world, width, height); }
-  // Laid out all the same: the texts' links are hit where they would have been drawn.
-  void Skip(engine::World& world, int width, int height) override { renderer_.Build(world, width, height); }
-
- private:
-  LooksSpriteSource sprites_;
-  UiRenderer renderer_;
-};
-
-// The scene first, the interface over it, the sound, and the ad network's video over all of it.
-void AddPresentation(DesktopHost& host, GmaVideoOverlay& video) {
-  host.AddLayer(std::make_unique<RendererLayer<SceneRenderer>>());
-  host.AddLayer(std::make_unique<UiLayer>(host.uiAtlases()));
-  host.SetSound(std::make_unique<OutputSound<AudioOutput>>());
-  host.SetOverlay(&video);
-}
-
-// How long the window shows the title screen at least, real seconds.
-constexpr float kTitleScreenSeconds = 1.5f;
-
-// Every run's World writes to the run's log, attached before the store loads so a broken save file
-// is reported too.
-engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath, RunLog& log) {
-  engine::World::Settings settings;
-  settings.seed = options.seed;
-  settings.dataPath = dataPath;
-  settings.debugBuild = options.development;
-  settings.consoleLog = false;
-  settings.logSink = &log;
-  return settings;
-}
 
 // The run log takes the lines written outside any World (before it loads, after it is gone, on
 // the SDKs' threads) while the run lasts.
@@ -146,16 +54,6 @@ void StoreAttackType(int attackType) {
   engine::Log::Error("--attack-type: the tuning values have no \"Attack Type\"; the option is ignored");
 }
 
-void LoadGame(engine::World& world, const DesktopOptions& options) {
-  world.MakeCurrent();
-  if (options.attackType >= 0) StoreAttackType(options.attackType);
-  Pylon::LaunchOptions::Current() = options.launch;
-  // Every desktop run plays the videos itself: the window draws them, the other runs watch them.
-  Pylon::LaunchOptions::Current().adNetwork.hostDrawsVideo = true;
-  MainScene::Register(world);
-  world.scenes().LoadScene(MainScene::kPreloaderIndex);
-}
-
 // A fresh folder under the system's temporary one, named after `prefix`; empty when none could be made.
 std::string FreshFolder(const char* prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
@@ -166,11 +64,33 @@ std::string FreshFolder(const char* prefix) {
 // A fresh folder for an autoplayed run without --data-dir, so it never plays on the player's save.
 std::string FreshDataFolder() { return FreshFolder("ringside-autoplay"); }
 
-// Takes the data folder for this run before anything loads from it, so two games never play on
-// one save and wipe each other's progress. False when another game holds it and the run must end;
-// with temporaryDataIfLocked the run moves to a fresh temporary folder instead (`dataPath` then
-// names it). A folder no lock file can be made in (read-only, say) is played on unlocked: the
-// game cannot save there anyway, and says so when it tries.
+}  // namespace
+
+namespace parts {
+
+engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath, RunLog& log) {
+  engine::World::Settings settings;
+  settings.seed = options.seed;
+  settings.dataPath = dataPath;
+  settings.debugBuild = options.development;
+  settings.consoleLog = false;
+  settings.logSink = &log;
+  return settings;
+}
+
+void LoadGame(engine::World& world, const DesktopOptions& options) {
+  world.MakeCurrent();
+  if (options.attackType >= 0) StoreAttackType(options.attackType);
+  Pylon::LaunchOptions::Current() = options.launch;
+  // Every desktop run plays the videos itself: the window draws them, the other runs watch them.
+  Pylon::LaunchOptions::Current().adNetwork.hostDrawsVideo = true;
+  MainScene::Register(world);
+  world.scenes().LoadScene(MainScene::kPreloaderIndex);
+}
+
+// Two games never play on one save and wipe each other's progress. A folder no lock file can be
+// made in (read-only, say) is played on unlocked: the game cannot save there anyway, and says so
+// when it tries.
 bool LockDataFolder(std::string& dataPath, const DesktopOptions& options, base::FolderLock& lock) {
   switch (lock.Acquire(dataPath)) {
     case base::FolderLock::Result::Locked:
@@ -201,12 +121,30 @@ bool LockDataFolder(std::string& dataPath, const DesktopOptions& options, base::
   return true;
 }
 
-// What to tell the player when the store has stopped saving: once per failing streak.
 std::optional<std::string> SaveNotice(engine::World& world) {
   std::optional<std::string> problem = world.prefs().TakeSaveProblem();
   if (!problem) return std::nullopt;
   return "Progress cannot be saved: " + *problem;
 }
+
+Autoplayer* StartAutoplayer(engine::World& world, const DesktopOptions& options, int matches) {
+  Autoplayer::Options play;
+  play.matches = matches;
+  play.accuracy = options.autoplay.accuracy;
+  play.triesQuitQuestion = true;
+  play.togglesSound = true;
+  play.visitsStore = true;
+  play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
+  return Autoplayer::Start(world, play);
+}
+
+}  // namespace parts
+
+namespace {
+
+using namespace parts;
+
+constexpr int kHeadlessFrames = 60 * 60;  // a minute of game time at 1/60 s
 
 // Headless, the player reads standard error.
 void PrintSaveNotice(engine::World& world) {
@@ -233,7 +171,7 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
     }
     fresh = true;
   }
-  if (dataPath.empty()) dataPath = DesktopHost::DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (dataPath.empty()) dataPath = DefaultDataPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   engine::FileSystem::Disk().CreateDirectories(dataPath);
   // Declared before the World, so the folder is held until the World's last save.
   base::FolderLock lock;
@@ -256,16 +194,7 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
   headless.launch.executor = answers;
   LoadGame(world, headless);
   Autoplayer* player = nullptr;
-  if (autoplay) {
-    Autoplayer::Options play;
-    play.matches = std::max(0, options.autoplay.levels);
-    play.accuracy = options.autoplay.accuracy;
-    play.triesQuitQuestion = true;
-    play.togglesSound = true;
-    play.visitsStore = true;
-    play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
-    player = Autoplayer::Start(world, play);
-  }
+  if (autoplay) player = StartAutoplayer(world, options, std::max(0, options.autoplay.levels));
   // An autoplayed run ends when the player has played its matches; the cap only stops a run that
   // cannot end (ten hours of game time).
   const int frames = options.frames > 0 ? options.frames : (autoplay ? 60 * 60 * 60 * 10 : kHeadlessFrames);
@@ -285,149 +214,32 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
   return 0;
 }
 
-// "shots/match.png" and frame 412: "shots/match-f412.png".
-std::string ShotPath(const std::string& last, int frame) {
-  std::filesystem::path path(last);
-  std::filesystem::path name = path.stem();
-  name += "-f" + std::to_string(frame);
-  name += path.extension();
-  return (path.parent_path() / name).string();
-}
-
-int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options,
-                  sdk::ManualExecutor& answers) {
-  const int frames = options.frames > 0 ? options.frames : kScreenshotFrames;
-  for (int i = 0; i < frames && host.running(); ++i) {
-    if (i == frames - 1) {
-      host.CaptureNextFrame(options.screenshot);
-    } else if (std::find(options.shotsAt.begin(), options.shotsAt.end(), i + 1) != options.shotsAt.end()) {
-      host.CaptureNextFrame(ShotPath(options.screenshot, i + 1));
-    }
-    answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
-    gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
-    world.Step();
-    if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
-  }
-  host.EndRun(world);
-  if (!host.captureWritten()) {
-    engine::Log::Error("Screenshot: no picture was written to " + options.screenshot);
-    return 1;
-  }
-  engine::Log::Info("Screenshot of frame " + std::to_string(frames) + " written to " + options.screenshot);
-  return 0;
-}
-
-int RunWindow(DesktopHost& host, engine::World& world, int frames) {
-  // The game quits through Application.Quit (the World asks the host) or by the window closing;
-  // `frames` (when positive) bounds a run for demonstrations and measurements.
-  for (int stepped = 0; host.running() && !world.quitRequested() && (frames <= 0 || stepped < frames);) {
-    if (host.paused()) {
-      host.WaitEvents(world, 100);
-      continue;
-    }
-    world.Step();
-    ++stepped;
-    if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
-  }
-  host.EndRun(world);
-  return 0;
-}
-
 }  // namespace
 
-int RunDesktop(const DesktopOptions& options) {
-  // Before SDL or OpenAL start: they read their verbosity once.
-  LibraryChatter::PrepareEnvironment(options.verbose);
-  // The run log catches ALSA's lines itself and OpenAL's level is set above, so the audio layer
-  // need not silence standard error while it opens the device (which would also swallow our own
-  // lines written in that moment).
-  render::AudioOutput::ShowLibraryLog(true);
+std::string DefaultDataPath(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/ringside";
+  if (home && *home) return std::string(home) + "/.local/share/ringside";
+  return "ringside-data";
+}
+
+int RunDesktop(const DesktopOptions& options, WindowRun window) {
   RunLog log(options.verbose);
   FallbackLog fallback(log);
   LibraryChatter chatter(log);
   if (options.headless) return RunHeadless(options, log);
-  const bool screenshot = !options.screenshot.empty();
-  // A screenshot needs no display: SDL's offscreen driver gives a GL ES context without one. A
-  // driver the user chose (SDL_VIDEODRIVER) still wins over the hint.
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const std::string chosen = driver ? driver : "";
-  if (screenshot) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-
-  DesktopHost::Config config;
-  config.width = options.width;
-  config.height = options.height;
-  config.dataPath = options.dataPath;
-  if (screenshot) config.fixedStep = kFixedStep;  // frame N shows the same moment on every run
-  config.playsAdVideo = !screenshot;               // a screenshot run watches its videos itself
-  config.opensUrls = !screenshot;                  // nor does it leave the game for a browser
-  config.drawsCapturesOnly = screenshot;           // and draws only the frames it pictures
-  // An invisible driver is only wanted when asked for: a screenshot, or SDL_VIDEODRIVER naming it.
-  config.allowOffscreen = screenshot || chosen == "offscreen" || chosen == "dummy";
-  // Declared before the host, so it outlives the host that draws it.
-  GmaVideoOverlay video;
-  auto host = std::make_unique<DesktopHost>(config);
-  AddPresentation(*host, video);
-
-  DesktopHost::OpenResult opened = host->Open();
-  // The hint served this run only; a later run in the same process chooses afresh.
-  if (screenshot) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (opened != DesktopHost::OpenResult::Ok) {
-    if (screenshot) {
-      engine::Log::Error("Screenshot: " + host->error());
-      return 1;
-    }
-    std::string reason;
-    if (opened == DesktopHost::OpenResult::NoVideo) {
-      engine::Log::Info("No display available; the game plays itself headless.");
-      reason = "No display available";
-    } else {
-      engine::Log::Info("No OpenGL ES 3 window (" + host->error() + "); running the match headless.");
-      reason = "No OpenGL ES 3 window (" + host->error() + ")";
-    }
-    DesktopOptions headless = options;
-    headless.autoplay.on = true;
-    // The player's own save is kept out of it unless a folder was named.
-    host.reset();
-    return RunHeadless(headless, log, reason);
+  // Before SDL or OpenAL start: they read their verbosity once. A headless run starts neither.
+  LibraryChatter::PrepareEnvironment(options.verbose);
+  if (!window) {
+    engine::Log::Error("This build cannot open a window; pass --headless or --autoplay to play without one");
+    return 1;
   }
-  engine::Log::Info("GL renderer: " + host->glRenderer());
-
-  int result = 0;
-  {
-    std::string dataPath = host->dataPath();
-    // Declared before the World, so the folder is held until the World's last save.
-    base::FolderLock lock;
-    if (!LockDataFolder(dataPath, options, lock)) return kDataFolderInUseExitCode;
-    log.OpenFile(dataPath);
-    engine::World world(*host, WorldSettings(options, dataPath, log));
-    host->ApplyScreenSettings(world.screenSettings());
-    auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
-    DesktopOptions run = options;
-    if (screenshot) run.launch.executor = answers;
-    // A player in the window sees the title screen for a moment; a screenshot keeps its frames.
-    if (!screenshot) run.launch.minimumLoadingScreenSeconds = kTitleScreenSeconds;
-    LoadGame(world, run);
-    // A screenshot of a played moment (a result screen, a video): the autoplayer plays up to it.
-    if (screenshot && options.autoplay.on) {
-      Autoplayer::Options play;
-      play.matches = 0;
-      play.accuracy = options.autoplay.accuracy;
-      play.triesQuitQuestion = true;
-      play.togglesSound = true;
-      play.visitsStore = true;
-      play.seed = static_cast<std::uint32_t>(options.seed != 0 ? options.seed : 1);
-      Autoplayer::Start(world, play);
-    }
-    // A connected controller answers the game's impacts; the hook goes with the run's host.
-    haptics::Haptics::SetRumbleHook([h = host.get()](const haptics::Haptics::Rumble& r) {
-      h->Rumble(r.low, r.high, r.milliseconds);
-    });
-    result = screenshot ? RunScreenshot(*host, world, run, *answers) : RunWindow(*host, world, options.frames);
-    haptics::Haptics::SetRumbleHook(nullptr);
-    answers->SetClock(nullptr);  // the executor may outlive the World its clock reads
-    engine::World::ClearCurrent();
-  }
-  return result;
+  std::string headlessReason;
+  const int result = window(options, log, headlessReason);
+  if (headlessReason.empty()) return result;
+  DesktopOptions headless = options;
+  headless.autoplay.on = true;
+  // The player's own save is kept out of it unless a folder was named.
+  return RunHeadless(headless, log, headlessReason);
 }
 
 }  // namespace runner

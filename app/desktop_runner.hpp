@@ -8,12 +8,19 @@
 // until it ends, and tells the player when progress stops being saved: a banner in the window, a
 // line on standard error headless. Its log goes to the data folder's log file (RunLog), errors
 // also to standard error; the play-by-play is what standard output shows.
+//
+// The window half (RunInWindow: SDL, GL ES, OpenAL) is kept apart from the rest, so the `ringside`
+// executable links none of those libraries: it loads the window module (app/window_module.hpp)
+// only for a run that opens a window, and plays headless runs without it. The app's static library
+// (ringside_app, for the tests) links the window half in.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "framework/services/launch_options.hpp"
+
+class RunLog;
 
 namespace runner {
 
@@ -48,7 +55,23 @@ struct DesktopOptions {
 // The exit code of a run that ended because another game holds its data folder.
 inline constexpr int kDataFolderInUseExitCode = 3;
 
-// Runs the game as `options` say; the process exit code (0 on success).
+// A run in a window, or offscreen for a screenshot, writing to `log`: its exit code. Where no
+// window can be opened for a run that asked for one, it sets `headlessReason` (what the player is
+// told) and the run plays headless instead.
+using WindowRun = int (*)(const DesktopOptions& options, RunLog& log, std::string& headlessReason);
+
+// Runs the game as `options` say, handing a window's run to `window` (null: a run that asks for a
+// window ends with an error); the process exit code (0 on success).
+int RunDesktop(const DesktopOptions& options, WindowRun window);
+
+// The window half, in the window module and in ringside_app.
+int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headlessReason);
+
+// RunDesktop(options, RunInWindow): ringside_app's, with the window half linked in.
 int RunDesktop(const DesktopOptions& options);
+
+// The player's data folder: under XDG_DATA_HOME, else under HOME, else in the working folder (the
+// same one the window's host picks).
+std::string DefaultDataPath(const char* xdgDataHome, const char* home);
 
 }  // namespace runner

@@ -9,7 +9,8 @@
 // environment is left as it is, except that OpenAL is asked to report its warnings.
 //
 // The desktop runner prepares the environment before SDL or OpenAL start, and keeps one
-// LibraryChatter alive for the run.
+// LibraryChatter alive for the run; the window runner adds a WindowLibraryChatter for SDL's and
+// ALSA's handlers (app/window_library_chatter.hpp), so a headless run never loads those libraries.
 #pragma once
 
 #include <functional>
@@ -31,14 +32,9 @@ class LibraryChatter {
   // Sets Environment(verbose, getenv, a folder of this user under the temporary one).
   static void PrepareEnvironment(bool verbose);
 
-  // Hooks the libraries' handlers to `log` until destroyed.
+  // Hooks the Firebase stand-in's callback to `log` until destroyed.
   explicit LibraryChatter(RunLog& log);
   ~LibraryChatter();
   LibraryChatter(const LibraryChatter&) = delete;
   LibraryChatter& operator=(const LibraryChatter&) = delete;
-
- private:
-  RunLog& log_;
-  void (*sdlOutput_)() = nullptr;  // SDL's output function before ours (as a plain pointer: the
-  void* sdlData_ = nullptr;        // header stays free of SDL), and its data
 };

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/levels_command.hpp"
 #include "app/desktop_runner.hpp"
+#include "app/levels_command.hpp"
+#include "app/window_module.hpp"
 
 namespace {
 
@@ -111,5 +112,16 @@ int main(int argc, char** argv) {
   desktop.autoplay = autoplay;
   launch.UseSeed(seed);
   desktop.launch = launch;
-  return runner::RunDesktop(desktop);
+  // The window half is a module of its own, loaded only for a run that opens a window.
+  runner::WindowRun windowRun = nullptr;
+  if (!desktop.headless) {
+    std::string error;
+    windowRun = runner::LoadWindowModule(error);
+    if (!windowRun) {
+      std::fprintf(stderr, "ringside: %s (headless runs, --headless or --autoplay, work without it)\n",
+                   error.c_str());
+      return 1;
+    }
+  }
+  return runner::RunDesktop(desktop, windowRun);
 }

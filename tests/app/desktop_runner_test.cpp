@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/desktop_host.hpp"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,25 @@ TEST_F(NoVideoDevice, AScreenshotFailsRatherThanWritingNothing) {
   options.dataPath = dir_;
   EXPECT_NE(runner::RunDesktop(options), 0);
   EXPECT_FALSE(std::filesystem::exists(options.screenshot));
+}
+
+// Headless runs find the player's folder without the window's host; it is the folder the host picks.
+TEST(DesktopRunner, HeadlessPicksTheDataFolderTheWindowWould) {
+  struct Case {
+    const char* xdgDataHome;
+    const char* home;
+  };
+  for (const Case& c : {Case{"/x", "/home/u"}, Case{"", "/home/u"}, Case{nullptr, ""}, Case{nullptr, nullptr}}) {
+    EXPECT_EQ(runner::DefaultDataPath(c.xdgDataHome, c.home), render::DesktopHost::DefaultDataPath(c.xdgDataHome, c.home))
+        << (c.xdgDataHome ? c.xdgDataHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
+  }
+}
+
+// A build without a window half refuses a window run with an error rather than playing headless.
+TEST_F(NoVideoDevice, WithoutAWindowHalfAWindowRunEndsWithAnError) {
+  runner::DesktopOptions options;
+  options.dataPath = dir_;
+  EXPECT_EQ(runner::RunDesktop(options, nullptr), 1);
 }
 
 }  // namespace

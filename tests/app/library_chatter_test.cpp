@@ -1,5 +1,6 @@
 // LibraryChatter: the variables that quiet the libraries are set only where the user set none,
-// --verbose leaves them speaking, and SDL's own lines reach the log file with SDL's label.
+// --verbose leaves them speaking, and (WindowLibraryChatter) SDL's own lines reach the log file
+// with SDL's label.
 #include "app/library_chatter.hpp"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/run_log.hpp"
+#include "app/window_library_chatter.hpp"
 
 namespace {
 
@@ -40,14 +42,14 @@ TEST(LibraryChatterEnvironment, VerboseAsksTheSoundLibraryToSpeakAndQuietsNothin
   EXPECT_EQ(For(true, {{"ALSOFT_LOGLEVEL", "0"}}), Variables{});
 }
 
-TEST(LibraryChatter, SdlLinesGoToTheLogFileWithSdlsLabel) {
+TEST(WindowLibraryChatter, SdlLinesGoToTheLogFileWithSdlsLabel) {
   char pattern[] = "/tmp/ringside-chatter-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   {
     RunLog log(false);
     ASSERT_TRUE(log.OpenFile(dir));
-    LibraryChatter chatter(log);
+    WindowLibraryChatter chatter(log);
     ::testing::internal::CaptureStderr();
     SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "no such video driver %d", 7);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

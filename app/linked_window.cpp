@@ -1,0 +1,7 @@
+#include "app/desktop_runner.hpp"
+
+namespace runner {
+
+int RunDesktop(const DesktopOptions& options) { return RunDesktop(options, RunInWindow); }
+
+}  // namespace runner

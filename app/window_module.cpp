@@ -1,0 +1,41 @@
+#include "app/window_module.hpp"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace runner {
+
+std::string WindowModulePath(std::string& error) {
+  std::error_code code;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
+  if (code) {
+    error = "cannot find the executable's folder (/proc/self/exe: " + code.message() + ")";
+    return {};
+  }
+  return (self.parent_path() / kWindowModuleName).string();
+}
+
+WindowRun LoadWindowModule(std::string& error) {
+  const std::string path = WindowModulePath(error);
+  if (path.empty()) return nullptr;
+  // Every symbol resolved now, so a module built against another executable fails here, not in
+  // the middle of a run.
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    const char* why = dlerror();
+    error = "cannot load the window module: " + std::string(why ? why : path);
+    return nullptr;
+  }
+  void* entry = dlsym(module, "ringside_run_window");
+  if (!entry) {
+    const char* why = dlerror();
+    error = "the window module " + path + " has no entry point: " + std::string(why ? why : "");
+    dlclose(module);
+    return nullptr;
+  }
+  return reinterpret_cast<WindowRun>(entry);
+}
+
+}  // namespace runner
