@@ -152,7 +152,7 @@ class Script {
   }
 
   std::string LevelAxis() const {
-    return fmt::format("set xrange [{}:{}]\nset xtics {}\nset mxtics {}\nset xlabel 'level'\n",
+    return fmt::format("set xrange [{}:{}]\nset xtics {}\nset mxtics {}\nset xlabel 'level' offset 0,0.4\n",
                        Value(firstLevel_ - 0.5), Value(lastLevel_ + 0.5), levelStep_, levelStep_ > 1 ? levelStep_ : 1);
   }
 
@@ -173,15 +173,35 @@ class Script {
         first = false;
       }
     }
+    // gnuplot refuses a plot none of whose lines has a point ("all points y value undefined"), as
+    // when no career passed any level; an invisible line at 0 keeps the empty panel drawable.
+    const bool anyPoint = std::any_of(series.begin(), series.end(), [&](const Series& s) {
+      return std::any_of(runs_.begin(), runs_.end(), [&](const PlotRun& run) { return Known(*run.summary, s.column); });
+    });
+    if (!anyPoint) plot += ", \\\n     0 with lines lc rgb '#FF000000' notitle";
     return plot + "\n";
   }
 
+  // Whether a column has a value for some level of the run (see ValueIf).
+  static bool Known(const Summary& summary, int column) {
+    return std::any_of(summary.levels.begin(), summary.levels.end(), [&](const LevelSummary& l) {
+      if (column >= kAttemptsMean && column <= kAttemptsP90) return l.careersPassed > 0;
+      if (column == kWinPercent || (column >= kTurnsMean && column <= kSecondsP90)) return l.matches > 0;
+      return true;
+    });
+  }
+
+  // Room under a panel for the axis label and a legend of `entries` lines.
+  std::string BottomMargin(std::size_t entries) const {
+    const std::size_t rows = runs_.size() == 1 ? 1 : entries;
+    return fmt::format("set bmargin {}\n", Value(4.5 + 1.2 * static_cast<double>(rows)));
+  }
+
   std::string Panel(const std::string& title, const std::string& ylabel, const std::string& yrange,
-                    const std::vector<Series>& series, bool lastPanel) const {
+                    const std::vector<Series>& series) const {
     std::string text = "set title " + GnuplotQuote(title) + "\n";
     text += "set ylabel " + GnuplotQuote(ylabel) + "\nset yrange " + yrange + "\n";
-    text += lastPanel ? "set xlabel 'level'\n" : "unset xlabel\n";
-    return text + Lines(series);
+    return text + BottomMargin(series.size()) + Lines(series);
   }
 
   // Panels stacked in one picture, their plot areas lined up, each legend under its panel (where a
@@ -197,27 +217,26 @@ class Script {
     if (name == "win_rate") {
       return Stack(Heading("Win rate and attempts to pass by level"), 3, 1) +
              Panel("Win rate: matches won of matches played", "win rate (%)", "[0:100]",
-                   {{kWinPercent, "win rate"}}, false) +
+                   {{kWinPercent, "win rate"}}) +
              Panel("Attempts to pass, over the careers that passed the level", "matches to pass", "[0:*]",
-                   {{kAttemptsMean, "mean"}, {kAttemptsMedian, "median"}, {kAttemptsP90, "90th percentile"}}, false) +
+                   {{kAttemptsMean, "mean"}, {kAttemptsMedian, "median"}, {kAttemptsP90, "90th percentile"}}) +
              Panel("Careers that reached the level (the figures above are over these)", "careers", "[0:*]",
-                   {{kCareersReaching, "careers reaching"}}, true) +
+                   {{kCareersReaching, "careers reaching"}}) +
              "unset multiplot\n";
     }
     if (name == "match_length") {
       return Stack(Heading("Match length by level"), 2, 1) +
-             Panel("The player's turns per match", "turns", "[0:*]", {{kTurnsMean, "mean"}, {kTurnsP90, "90th percentile"}},
-                   false) +
+             Panel("The player's turns per match", "turns", "[0:*]", {{kTurnsMean, "mean"}, {kTurnsP90, "90th percentile"}}) +
              Panel("Game seconds per match", "seconds", "[0:*]",
-                   {{kSecondsMean, "mean"}, {kSecondsP90, "90th percentile"}}, true) +
+                   {{kSecondsMean, "mean"}, {kSecondsP90, "90th percentile"}}) +
              "unset multiplot\n";
     }
     if (name == "economy") {
       return Stack(Heading("Coins and upgrades by level"), 2, 1) +
              Panel("Coins per career on the level", "coins", "[0:*]",
-                   {{kCoinsEarned, "earned"}, {kCoinsSpent, "spent"}}, false) +
+                   {{kCoinsEarned, "earned"}, {kCoinsSpent, "spent"}}) +
              Panel("Owned at the level's end, per career", "owned", "[0:*]",
-                   {{kUpgrades, "upgrade steps"}, {kFighters, "fighters"}}, true) +
+                   {{kUpgrades, "upgrade steps"}, {kFighters, "fighters"}}) +
              "unset multiplot\n";
     }
     if (name == "videos") return runs_.size() == 1 ? VideosAlone() : VideosSideBySide();
@@ -247,7 +266,7 @@ class Script {
     for (int r = 0; r < kVideoReasons; ++r) {
       const std::string reason = VideoReasonName(static_cast<VideoReason>(r));
       text += "set title " + GnuplotQuote("Videos watched for: " + reason) + "\n";
-      text += "set ylabel 'videos per career'\nset yrange [0:*]\nset xlabel 'level'\n";
+      text += "set ylabel 'videos per career'\nset yrange [0:*]\n" + BottomMargin(runs_.size());
       std::string plot = "plot ";
       for (std::size_t run = 0; run < runs_.size(); ++run) {
         plot += run == 0 ? "" : ", \\\n     ";

@@ -85,6 +85,27 @@ TEST(SimReport, ComparesTwoRunsUnderNamesGnuplotMustNotInterpret) {
   EXPECT_NE(Slurp(dir / "compare_economy.svg").find("it's_cheaper\\ \"upgrades\" v2: spent"), std::string::npos);
 }
 
+// A game too hard to pass anything: every attempts figure is missing, which gnuplot must not take
+// for an empty plot.
+TEST(SimReport, DrawsARunThatNeverPassedALevel) {
+  if (!HaveGnuplot()) GTEST_SKIP() << "gnuplot is not installed";
+  const fs::path dir = FreshDir("never_passed");
+  sim::Results results;
+  results.settings.careers = 2;
+  for (std::uint32_t seed : {1u, 2u}) {
+    sim::CareerRecord career;
+    career.seed = seed;
+    career.playSeconds = 90;
+    sim::LevelRecord level;
+    level.matches = {{false, 5, 40, false}, {false, 6, 50, false}};
+    career.levels.push_back(level);
+    results.careers.push_back(career);
+  }
+  std::string error;
+  ASSERT_TRUE(sim::WriteReport(results, dir.string(), &error)) << error;
+  for (const std::string& plot : sim::PlotNames()) ExpectPicture(dir, plot);
+}
+
 TEST(SimReport, WithoutGnuplotStillWritesTheResultsAndSaysWhy) {
   const fs::path dir = FreshDir("no_gnuplot");
   std::string error;
