@@ -19,7 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveGnuplot() { return std::system("command -v gnuplot >/dev/null 2>&1") == 0; }
+// Whether an executable gnuplot is on PATH, as posix_spawnp would find it.
+bool HaveGnuplot() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && ::access((fs::path(dir) / "gnuplot").c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
 
 fs::path FreshDir(const std::string& name) {
   const fs::path dir = fs::path(RINGSIDE_SIM_REPORT_OUT) / name;
