@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
