@@ -1,6 +1,7 @@
 #include "sim/career.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "engine/headless_host.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
+#include "engine/ref.hpp"
 #include "engine/scenes.hpp"
 #include "engine/time.hpp"
 #include "engine/world.hpp"
@@ -70,9 +72,10 @@ class CareerWatch {
     coins_ = coins;
     coinsSeen_ = true;
 
+    // A Ref, not a pointer: the next scene's manager may sit where the last one was.
     GameManager* game = GameManager::Existing();
-    if (game != game_) {
-      if (game_ != nullptr || game) OnNewScene(player, game);
+    if (game != game_.Get()) {
+      OnNewScene(player, game);
       game_ = game;
     }
     if (game) {
@@ -148,7 +151,7 @@ class CareerWatch {
   CareerRecord& record_;
   const CareerSettings& settings_;
   LevelRecord level_;
-  GameManager* game_ = nullptr;
+  engine::Ref<GameManager> game_;
   bool started_ = false;
   bool coinsSeen_ = false;
   int coins_ = 0;

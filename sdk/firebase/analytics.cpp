@@ -114,6 +114,8 @@ void Initialize(const App& /*app*/) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.initialized = true;
+  // A simulated phone records whatever its data folder is: its journal keeps nothing anyway.
+  if (!s.journal && sdk::SimulatedDevice::Current()) s.journal = sdk::EventJournal::ForDataPath({});
 }
 
 void Terminate() {
