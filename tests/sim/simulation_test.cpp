@@ -105,7 +105,7 @@ int UpgradesBought(const sim::Results& results) {
   return total;
 }
 
-TEST(Simulation, RemoteValuesApplyFromTheFirstLevel) {
+TEST(Simulation, RemoteValuesMoveTheUpgradesTheExpectedWay) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sim-remote-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   struct Case {
