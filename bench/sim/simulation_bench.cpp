@@ -1,6 +1,6 @@
 // The balance simulator's throughput: careers and levels per second of wall time on 1, 2, 4, 8
-// and all cores. Each thread plays the same share of careers, so near-linear scaling shows as
-// careers/s growing with the argument while the time per iteration stays level.
+// and all cores. Each thread plays the same number of careers, so near-linear scaling shows as
+// careers/s growing with the argument and the game time per second and thread staying level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,14 +22,21 @@ void BM_SimulateCareers(benchmark::State& state) {
   run.career.player = sim::DefaultPlayer();
   run.threads = threads;
   std::int64_t careers = 0, levels = 0;
+  double gameSeconds = 0;
   for (auto _ : state) {
     const sim::Results results = sim::Simulate(run);
-    for (const sim::CareerRecord& career : results.careers) levels += static_cast<std::int64_t>(career.levels.size());
+    for (const sim::CareerRecord& career : results.careers) {
+      levels += static_cast<std::int64_t>(career.levels.size());
+      gameSeconds += career.playSeconds;
+    }
     careers += static_cast<std::int64_t>(results.careers.size());
     benchmark::DoNotOptimize(results.careers.data());
   }
   state.counters["careers/s"] = benchmark::Counter(double(careers), benchmark::Counter::kIsRate);
   state.counters["levels/s"] = benchmark::Counter(double(levels), benchmark::Counter::kIsRate);
+  // Careers of other seeds differ in length; the game time played per second and per thread is
+  // the figure that stays level when the scaling is linear.
+  state.counters["game s/s/thread"] = benchmark::Counter(gameSeconds / threads, benchmark::Counter::kIsRate);
 }
 
 void ThreadCounts(benchmark::internal::Benchmark* b) {
