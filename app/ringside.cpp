@@ -1,6 +1,7 @@
 // ringside: the game. With a display it opens the game in a window; without one it says so and
 // plays the match headless. `--screenshot FILE.png` renders offscreen and writes a picture;
-// `ringside levels` prints the level curve for game designers.
+// `ringside levels` prints the level curve for game designers; `ringside simulate` plays many careers
+// headless on all cores for the balance report.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/file_system.hpp"
 #include "sim/player_model.hpp"
+#include "sim/remote_values.hpp"
 #include "sim/report.hpp"
 #include "sim/simulation.hpp"
 
@@ -19,28 +17,6 @@ constexpr int kBadInput = 2;
 int Bad(const std::string& line) {
   std::fprintf(stderr, "ringside: %s\n", line.c_str());
   return kBadInput;
-}
-
-// The remote values file's text, checked as the game would take it: one JSON object whose values
-// are text, numbers or flags. Nothing after an error line.
-std::optional<std::string> ReadRemoteValues(const std::string& path, std::string* error) {
-  std::optional<std::string> text = engine::FileSystem::Disk().ReadFile(path);
-  if (!text) {
-    *error = "--remote-config: cannot read " + path;
-    return std::nullopt;
-  }
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    *error = "--remote-config: " + path + " is not a JSON object of parameter names and values";
-    return std::nullopt;
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (!value.is_string() && !value.is_number() && !value.is_boolean()) {
-      *error = "--remote-config: " + path + ": \"" + key + "\" must be text, a number or a flag";
-      return std::nullopt;
-    }
-  }
-  return text;
 }
 
 // The name a values file goes by in a comparison: its file name without the extension.
@@ -109,14 +85,14 @@ int SimulateCommands::RunSimulate() const {
                          (videos_.empty() ? std::string("multiplier=0.5,revival=0.5,upgrade=0.2,store=0.1") : videos_) +
                          " policy=" + (policy_.empty() ? std::string("greedy") : policy_);
   if (!remoteConfig_.empty()) {
-    std::optional<std::string> text = ReadRemoteValues(remoteConfig_, &error);
+    std::optional<std::string> text = sim::ReadRemoteValues(remoteConfig_, &error);
     if (!text) return Bad(error);
     settings.remoteConfigName = std::filesystem::path(remoteConfig_).filename().string();
     settings.remoteConfig = *text;
   }
   std::optional<std::string> otherText;
   if (!compare_.empty()) {
-    otherText = ReadRemoteValues(compare_, &error);
+    otherText = sim::ReadRemoteValues(compare_, &error);
     if (!otherText) return Bad(error);
   }
   run.career.player = player;

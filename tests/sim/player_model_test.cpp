@@ -1,10 +1,16 @@
-// The player model's options as `ringside simulate` reads them: good texts fill the autoplayer's
-// options, bad ones are refused with a line naming the option.
+// The options of `ringside simulate` as it reads them: the player model's texts fill the
+// autoplayer's options and the remote values file is checked; bad ones are refused with one line
+// naming the option.
 #include "sim/player_model.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "sim/remote_values.hpp"
 
 namespace {
 
@@ -68,6 +74,42 @@ TEST(PlayerModel, VideosSetOnlyTheReasonsNamed) {
   EXPECT_EQ(options.videoChances[Autoplayer::kStoreVideo], 0.0);
   ASSERT_TRUE(sim::ParsePolicy("cheapest", options, &error));
   EXPECT_EQ(options.policy, Autoplayer::Policy::Cheapest);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteValues, TakesAnObjectOfValuesAndRefusesAnythingElseInOneLine) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("remote-values-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* text;  // null: no file at all
+    bool taken;
+  };
+  const Case cases[] = {
+      {R"({"score_inc1": "200", "upgrades_inc": 3, "PromoEnabled": true})", true},
+      {"{}", true},
+      {nullptr, false},
+      {"{\"score_inc1\": ", false},
+      {R"(["score_inc1", "200"])", false},
+      {R"({"score_inc1": {"value": "200"}})", false},
+      {R"({"score_inc1": null})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text ? c.text : "no file");
+    const std::filesystem::path file = dir / "values.json";
+    std::filesystem::remove(file);
+    if (c.text) std::ofstream(file) << c.text;
+    std::string error;
+    const std::optional<std::string> text = sim::ReadRemoteValues(file.string(), &error);
+    EXPECT_EQ(text.has_value(), c.taken) << error;
+    if (!c.taken) {
+      EXPECT_EQ(error.rfind("--remote-config: ", 0), 0u) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
