@@ -9,6 +9,9 @@
 // In the sequence modes it presses the start control, taps each icon of the attack strip near the
 // centre (the accuracy narrows a seeded spread), parrying the bot's icons the same way, and tells
 // each score, block and hit.
+// The balance simulator gives it a player model: an accuracy drawn per press from a distribution,
+// a chance of taking a video per reason (multiplier, revival, upgrade, store), a buying policy;
+// it counts the videos it takes by reason. Left unset they play exactly as described above.
 // Every narrated line starts with the frame it happened at ("[f 412] "): a run with the same seed
 // and `--screenshot --frames 412` pictures that moment.
 //
