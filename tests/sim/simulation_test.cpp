@@ -131,6 +131,29 @@ TEST(Simulation, RemoteValuesMoveTheUpgradesTheExpectedWay) {
   std::filesystem::remove_all(dir);
 }
 
+// Turns over every match of every career.
+int TurnsPlayed(const sim::Results& results) {
+  int turns = 0;
+  for (const sim::CareerRecord& career : results.careers) {
+    for (const sim::LevelRecord& level : career.levels) {
+      for (const sim::MatchRecord& match : level.matches) turns += match.turns;
+    }
+  }
+  return turns;
+}
+
+TEST(Simulation, ASloppierAccuracyDistributionTakesMoreTurns) {
+  auto turns = [](const char* accuracy) {
+    sim::RunOptions run = Careers(4, 4, 0);
+    std::string error;
+    EXPECT_TRUE(sim::ParseAccuracy(accuracy, run.career.player, &error)) << error;
+    return TurnsPlayed(sim::Simulate(run));
+  };
+  const int sharp = turns("normal:0.95,0.03");
+  const int sloppy = turns("uniform:0,0.3");
+  EXPECT_GT(sloppy, sharp);
+}
+
 TEST(Simulation, PolicyNoneBuysNothing) {
   sim::RunOptions run = Careers(3, 5, 0);
   run.career.player.policy = Autoplayer::Policy::None;
