@@ -29,8 +29,9 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;  // the game's fixed step
 constexpr const char* kDataPath = "/simulated-phone";
-// A career that cannot end (a player stuck on a screen) stops after this much game time.
-constexpr double kMaxSeconds = 60.0 * 60.0 * 24.0;
+// A career that cannot end (a player who never passes a level, or stuck on a screen) stops after
+// ten hours of game time, as an autoplayed run does.
+constexpr double kMaxSeconds = 60.0 * 60.0 * 10.0;
 
 // A career's log has no reader.
 class QuietLog final : public engine::LogSink {
