@@ -9,6 +9,7 @@
 // the activated remote values stay in memory, leaderboard scores are not written.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -17,7 +18,7 @@ namespace sdk {
 
 class SimulatedDevice {
  public:
-  SimulatedDevice() = default;
+  SimulatedDevice();
   ~SimulatedDevice();
   SimulatedDevice(const SimulatedDevice&) = delete;
   SimulatedDevice& operator=(const SimulatedDevice&) = delete;
@@ -37,6 +38,9 @@ class SimulatedDevice {
     SimulatedDevice* previous_;
   };
 
+  // Never the same for two devices of one process, even one made where another was.
+  std::uint64_t serial() const { return serial_; }
+
   // This device's instance of a stand-in's state, made on first use.
   template <class T>
   T& State() {
@@ -53,13 +57,23 @@ class SimulatedDevice {
   struct Of final : Holder {
     T value;
   };
+  std::uint64_t serial_;
   std::unordered_map<std::type_index, std::unique_ptr<Holder>> states_;
 };
 
 // The process-wide `T` in a normal run; the current device's own on a simulated one.
 template <class T>
 T& DeviceState() {
-  if (SimulatedDevice* device = SimulatedDevice::Current()) return device->State<T>();
+  if (SimulatedDevice* device = SimulatedDevice::Current()) {
+    // The stand-ins ask every frame: the last answer of this thread is kept, by the device's serial.
+    thread_local std::uint64_t cachedSerial = 0;
+    thread_local T* cached = nullptr;
+    if (cachedSerial != device->serial()) {
+      cached = &device->State<T>();
+      cachedSerial = device->serial();
+    }
+    return *cached;
+  }
   static T instance;
   return instance;
 }
