@@ -1,6 +1,7 @@
 // ringside: the game. With a display it opens the game in a window; without one it says so and
 // plays the match headless. `--screenshot FILE.png` renders offscreen and writes a picture;
-// `ringside levels` prints the level curve for game designers.
+// `ringside levels` prints the level curve for game designers; `ringside simulate` plays many careers
+// headless on all cores for the balance report.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "app/desktop_runner.hpp"
 #include "app/levels_command.hpp"
+#include "app/simulate_command.hpp"
 #include "app/window_module.hpp"
 
 namespace {
@@ -90,8 +92,10 @@ int main(int argc, char** argv) {
   levels->add_option("--from", levelsFrom, "First level index");
   levels->add_option("--to", levelsTo, "Last level index");
   levels->add_option("--remote-config", levelsRemote, "JSON file of parameter overrides");
+  SimulateCommands simulate(app);
   CLI11_PARSE(app, argc, argv);
   if (*levels) return RunLevelsCommand(levelsFrom, levelsTo, levelsRemote);
+  if (simulate.chosen()) return simulate.Run();
 
   runner::DesktopOptions desktop;
   std::sscanf(window.c_str(), "%dx%d", &desktop.width, &desktop.height);

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "base/json_escape.hpp"
+#include "sdk/simulated_device.hpp"
 
 namespace sdk {
 
@@ -32,7 +33,13 @@ std::map<std::string, std::weak_ptr<EventJournal>>& Registry() {
 
 }  // namespace
 
+// A simulated device's one journal: it takes every service's lines and keeps none.
+struct DeviceJournal {
+  std::shared_ptr<EventJournal> journal = std::make_shared<EventJournal>(std::string());
+};
+
 std::shared_ptr<EventJournal> EventJournal::ForDataPath(const std::string& dataPath) {
+  if (SimulatedDevice::Current()) return DeviceState<DeviceJournal>().journal;
   std::string path = dataPath;
   if (!path.empty() && path.back() != '/') path += '/';
   path += kFileName;
@@ -123,6 +130,10 @@ std::size_t EventJournal::pendingBytes() const {
 
 std::optional<std::string> EventJournal::FlushLocked() {
   if (pending_.empty()) return std::nullopt;
+  if (path_.empty()) {  // a journal without a file: the lines have nowhere to go
+    pending_.clear();
+    return std::nullopt;
+  }
   auto fail = [this](std::string why) -> std::optional<std::string> {
     // Keep what we could not write for the next try, but never grow without bound: drop whole
     // lines from the front so the file only ever misses the oldest events.

@@ -98,6 +98,22 @@ glm::vec2 Autoplayer::RingPoint() {
 
 bool Autoplayer::Chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(_random) < p; }
 
+double Autoplayer::VideoChance(VideoReason reason, double standard) const {
+  const double set = options.videoChances[reason];
+  return set >= 0 ? set : standard;
+}
+
+double Autoplayer::DrawAccuracy() {
+  const AccuracyDraw& draw = options.accuracyDraw;
+  double accuracy = options.accuracy;
+  if (draw.kind == AccuracyDraw::Kind::Normal) {
+    accuracy = std::normal_distribution<double>(draw.a, std::max(0.0, draw.b))(_random);
+  } else if (draw.kind == AccuracyDraw::Kind::Uniform) {
+    accuracy = std::uniform_real_distribution<double>(std::min(draw.a, draw.b), std::max(draw.a, draw.b))(_random);
+  }
+  return std::isfinite(accuracy) ? std::clamp(accuracy, 0.0, 1.0) : 0.0;
+}
+
 void Autoplayer::PressAt(glm::vec2 pixel) {
   engine::World::Require().input().QueuePointerDown(pixel);
   _releasePending = true;
@@ -175,6 +191,7 @@ void Autoplayer::OnNewScene(GameManager& game) {
   _lastStatus = -1;
   _pressTarget = -1;
   _upgradesThisLevel = 0;
+  _upgradeVideoDecided = false;
   _resultDecided = false;
   _resultCounted = false;
   _playerDown = _botDown = false;
@@ -284,11 +301,12 @@ void Autoplayer::Narrate(GameManager& game) {
 
 bool Autoplayer::TryUpgrade(GameManager&) {
   UpgradeManager* upgrades = UpgradeManager::Existing();
-  if (!upgrades || _upgradesThisLevel >= 3) return false;
+  if (!upgrades || options.policy == Policy::None) return false;
+  if (options.policy == Policy::Standard && _upgradesThisLevel >= 3) return false;
   const bool power = upgrades->CanAffordPower() && (!upgrades->CanAffordHealth() ||
                                                     upgrades->upgradePowerCost <= upgrades->upgradeHealthCost);
   const bool health = !power && upgrades->CanAffordHealth();
-  if (!power && !health) return false;
+  if (!power && !health) return TryUpgradeVideo(*upgrades);
   UpgradeButton& button = power ? upgrades->power : upgrades->health;
   engine::GameObject* object = button.button ? &button.button->gameObject() : nullptr;
   const float cost = power ? upgrades->upgradePowerCost : upgrades->upgradeHealthCost;
@@ -296,6 +314,23 @@ bool Autoplayer::TryUpgrade(GameManager&) {
   ++_upgradesThisLevel;
   ++_summary.upgrades;
   Say(fmt::format("  Buys a {} upgrade for {}", power ? "power" : "health", Coins(PowerBar::PowerText(cost))));
+  _cooldownFrames = 3;
+  return true;
+}
+
+bool Autoplayer::TryUpgradeVideo(UpgradeManager& upgrades) {
+  // Unset, the player never takes one, and draws nothing for it.
+  if (_upgradeVideoDecided || options.videoChances[kUpgradeVideo] <= 0) return false;
+  const AdsManager* ads = AdsManager::Existing();
+  if (!ads || !ads->isAvailabilityRV) return false;
+  _upgradeVideoDecided = true;
+  if (!Chance(options.videoChances[kUpgradeVideo])) return false;
+  const bool power = upgrades.upgradePowerCost <= upgrades.upgradeHealthCost;
+  UpgradeButton& button = power ? upgrades.power : upgrades.health;
+  if (!PressButton(button.button ? &button.button->gameObject() : nullptr)) return false;
+  ++_summary.videosWatched;
+  ++_summary.videos[kUpgradeVideo];
+  Say(fmt::format("  Watches a video for a {} upgrade", power ? "power" : "health"));
   _cooldownFrames = 3;
   return true;
 }
@@ -462,8 +497,9 @@ bool Autoplayer::PlayStore(GameManager& game) {
     const AdsManager* ads = AdsManager::Existing();
     const bool videoReady = ads && ads->isAvailabilityRV;
     const bool wantsVideo = videoReady && level >= 3 &&
-                            std::uniform_real_distribution<double>(0, 1)(_storeRandom) < 0.25;
-    if (cheapest >= 0 && coins >= store->prices[std::size_t(cheapest)]) {
+                            std::uniform_real_distribution<double>(0, 1)(_storeRandom) <
+                                VideoChance(kStoreVideo, 0.25);
+    if (buysFighters() && cheapest >= 0 && coins >= store->prices[std::size_t(cheapest)]) {
       _storeGoal = StoreGoal::Buy;
       _storeTarget = cheapest;
     } else if (wantsVideo && video >= 0 && std::uniform_real_distribution<double>(0, 1)(_storeRandom) < 0.5) {
@@ -517,11 +553,12 @@ bool Autoplayer::PlayStore(GameManager& game) {
         }
         Say(fmt::format("  Watches a video to unlock {}", name(v)));
         ++_summary.videosWatched;
+        ++_summary.videos[kStoreVideo];
         _storeVisit = StoreVisit::WaitingForUnlock;
         _storeWaitFrames = 0;
         break;
       }
-      if (PressButton(object(store->buyButton))) {
+      if (buysFighters() && PressButton(object(store->buyButton))) {
         Say(fmt::format("  Buys {} for {}", name(v), Count(store->prices[std::size_t(v)], "coin", "coins")));
         _storeVisit = StoreVisit::Choosing;
         break;
@@ -529,6 +566,7 @@ bool Autoplayer::PlayStore(GameManager& game) {
       if (_storeGoal == StoreGoal::FreeCoins && PressButton(object(store->getFreeCoinButton))) {
         Say(fmt::format("  Watches a video for {} free coins", store->getMoreCoinValue));
         ++_summary.videosWatched;
+        ++_summary.videos[kStoreVideo];
         _storeGoal = StoreGoal::Buy;  // one video per visit
         _storeCoinsBefore = store->coin;
         _storeVisit = StoreVisit::WaitingForCoins;
@@ -588,7 +626,7 @@ void Autoplayer::PlayDuel(GameManager& game, AttackType1& duel) {
   if (!bar) return;
   if (_pressTarget < 0) {
     // The spread below the centre: a perfect player waits for the very top, a sloppy one takes less.
-    const double spread = std::clamp(1.0 - options.accuracy, 0.0, 1.0);
+    const double spread = std::clamp(1.0 - DrawAccuracy(), 0.0, 1.0);
     _pressTarget = static_cast<float>(std::min(0.97, 1.0 - spread * std::uniform_real_distribution<double>(0, 1)(_random)));
   }
   const float power = bar->Power();
@@ -618,6 +656,7 @@ void Autoplayer::TellTurns(const AttackType1* duel, const SequenceDuel* sequence
   } else if (sequence) {
     turns = sequence->exchanges;
   }
+  _summary.lastTurns = turns;
   Say(fmt::format("    The match took {} of yours", Count(turns, "turn", "turns")));
 }
 
@@ -667,7 +706,7 @@ void Autoplayer::PlaySequence(GameManager& game, SequenceDuel& duel) {
   if (_tapIcon.Get() != icon) {
     // Where this tap lands: the accuracy narrows the spread around the centre, either side of it.
     _tapIcon = icon;
-    const double spread = std::clamp(1.0 - options.accuracy, 0.0, 1.0);
+    const double spread = std::clamp(1.0 - DrawAccuracy(), 0.0, 1.0);
     const double off = spread * std::uniform_real_distribution<double>(-1.0, 1.0)(_random);
     _tapOffset = static_cast<float>(off);
     _lastOffset = offset;
@@ -706,7 +745,8 @@ void Autoplayer::PlayResult(GameManager& game) {
     const bool offered = offer && offer->activeInHierarchy();
     if (!offered && (victory || !way || !way->activeInHierarchy())) return;
     _resultDecided = true;
-    _takeVideo = offered && Usable(offer) && Chance(options.videoChance);
+    _takeVideo = offered && Usable(offer) &&
+                 Chance(VideoChance(victory ? kMultiplierVideo : kRevivalVideo, options.videoChance));
     std::uniform_real_distribution<double> wait(0.3, victory ? 3.5 : 0.8);
     _resultPressAt = now + wait(_random);
     if (!_takeVideo) ++_summary.videosDeclined;
@@ -715,6 +755,7 @@ void Autoplayer::PlayResult(GameManager& game) {
   if (_takeVideo) {
     if (PressButton(offer)) {
       ++_summary.videosWatched;
+      ++_summary.videos[victory ? kMultiplierVideo : kRevivalVideo];
       // The button takes the press when it is released, a frame on: the multiplier is told then.
       if (victory) {
         _announceMultiplier = true;

@@ -9,6 +9,9 @@
 // In the sequence modes it presses the start control, taps each icon of the attack strip near the
 // centre (the accuracy narrows a seeded spread), parrying the bot's icons the same way, and tells
 // each score, block and hit.
+// The balance simulator gives it a player model: an accuracy drawn per press from a distribution,
+// a chance of taking a video per reason (multiplier, revival, upgrade, store), a buying policy;
+// it counts the videos it takes by reason. Left unset they play exactly as described above.
 // Every narrated line starts with the frame it happened at ("[f 412] "): a run with the same seed
 // and `--screenshot --frames 412` pictures that moment.
 //
@@ -33,17 +36,39 @@ class AttackItem;
 class CharacterMove;
 class GameManager;
 class SequenceDuel;
+class UpgradeManager;
 struct BlowTaken;
 
 class Autoplayer : public engine::Component {
  public:
   using Component::Component;
 
+  // Where each press's accuracy comes from: the fixed `accuracy`, or a draw per press from the
+  // player's own generator (normal: mean a, deviation b; uniform: a to b), clamped to 0..1.
+  struct AccuracyDraw {
+    enum class Kind { Fixed, Normal, Uniform };
+    Kind kind = Kind::Fixed;
+    double a = 0, b = 0;
+  };
+  // What the player buys. Standard: the cheaper upgrade when affordable, at most three a level,
+  // and (with visitsStore) the cheapest fighter when affordable. None buys nothing. Cheapest buys
+  // the cheaper upgrade whenever affordable and never a fighter. Greedy buys upgrades whenever
+  // affordable and (with visitsStore) the next fighter too.
+  enum class Policy { Standard, None, Cheapest, Greedy };
+  // The offered videos, by why they are offered (the simulator's own reasons, in this order).
+  enum VideoReason { kMultiplierVideo, kRevivalVideo, kUpgradeVideo, kStoreVideo, kVideoReasons };
+
   struct Options {
     int matches = 3;         // matches to play before quitting; 0 plays on for ever
     double accuracy = 0.8;   // 0..1: how close to the centre the presses land
+    AccuracyDraw accuracyDraw;
     std::uint32_t seed = 1;  // the player's own draws (the game's stay untouched)
     double videoChance = 0.5;  // how often an offered video is taken
+    // Per reason, when set (0..1): the multiplier and revival offers in place of videoChance; an
+    // upgrade video when no upgrade is affordable (once a level; never by default); a store visit
+    // for a video (free coins or a video fighter; 0.25 a level from the third by default).
+    double videoChances[kVideoReasons] = {-1, -1, -1, -1};
+    Policy policy = Policy::Standard;
     // On the first turn of the run, Escape brings up the quit question and the player answers
     // no, so a played run goes through the keyboard's way back as well.
     bool triesQuitQuestion = false;
@@ -65,6 +90,8 @@ class Autoplayer : public engine::Component {
     int knockDowns = 0, blocks = 0;
     int levelReached = 1;  // the level number on screen at the end
     int coins = 0;         // the balance at the end
+    int videos[kVideoReasons] = {};  // videos started, by reason
+    int lastTurns = 0;     // the player's attacking turns of the last match that ended
   };
 
   Options options;
@@ -87,6 +114,9 @@ class Autoplayer : public engine::Component {
   void OnNewScene(GameManager& game);
   void Narrate(GameManager& game);
   bool TryUpgrade(GameManager& game);
+  // Once a level, when no upgrade is affordable: a video for the cheaper one, by its chance.
+  bool TryUpgradeVideo(UpgradeManager& upgrades);
+  bool buysFighters() const { return options.policy == Policy::Standard || options.policy == Policy::Greedy; }
   void PlayDuel(GameManager& game, AttackType1& duel);
   // The sequence modes: the start control, then each icon of the strip tapped near the centre,
   // off by a seeded spread that the accuracy narrows.
@@ -118,6 +148,10 @@ class Autoplayer : public engine::Component {
   // Presses the centre of an active, interactable button object; false when it is not there.
   bool PressButton(engine::GameObject* object);
   bool Chance(double p);
+  // The chance of taking a video for `reason`; `standard` when the options leave it unset.
+  double VideoChance(VideoReason reason, double standard) const;
+  // This press's accuracy, 0..1.
+  double DrawAccuracy();
   static glm::vec2 RingPoint();
 
   std::mt19937 _random{1};
@@ -138,6 +172,7 @@ class Autoplayer : public engine::Component {
   engine::Ref<AttackType1> _pressDuel;
   int _pressesBefore = 0;
   int _upgradesThisLevel = 0;
+  bool _upgradeVideoDecided = false;
   bool _resultDecided = false;
   bool _takeVideo = false;
   double _resultPressAt = 0;

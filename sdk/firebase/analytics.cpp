@@ -1,6 +1,7 @@
 #include "sdk/firebase/analytics.hpp"
 
 #include <iterator>
+#include <utility>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "base/json_escape.hpp"
 #include "sdk/event_journal.hpp"
+#include "sdk/simulated_device.hpp"
 
 namespace firebase::analytics {
 
@@ -26,6 +28,7 @@ struct State {
   // The data folder's shared journal; null while no folder is set.
   std::shared_ptr<sdk::EventJournal> journal;
   std::map<std::string, std::string, std::less<>> userProperties;
+  EventObserver observer;
 
   ~State() {
     // The process is ending: whatever is still pending belongs in the file.
@@ -40,10 +43,7 @@ struct State {
   }
 };
 
-State& state() {
-  static State instance;
-  return instance;
-}
+State& state() { return sdk::DeviceState<State>(); }
 
 void AppendValueText(std::string& out, const Variant& value) {
   if (value.is_string()) {
@@ -114,6 +114,8 @@ void Initialize(const App& /*app*/) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.initialized = true;
+  // A simulated phone records whatever its data folder is: its journal keeps nothing anyway.
+  if (!s.journal && sdk::SimulatedDevice::Current()) s.journal = sdk::EventJournal::ForDataPath({});
 }
 
 void Terminate() {
@@ -216,6 +218,13 @@ void LogEvent(const char* name, const Parameter* parameters, std::size_t count) 
   }
   out.push_back('}');
   s.journal->AppendFields(kService, out);
+  if (s.observer) s.observer(nameText, parameters, count);
+}
+
+void SetEventObserver(EventObserver observer) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.observer = std::move(observer);
 }
 
 void Flush() {

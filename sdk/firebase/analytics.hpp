@@ -18,8 +18,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sdk/firebase/app.hpp"
 #include "sdk/firebase/variant.hpp"
@@ -63,6 +65,12 @@ std::optional<std::string> GetUserProperty(const std::string& name);
 void LogEvent(const char* name);
 // Logs an event with `count` parameters, in the order given.
 void LogEvent(const char* name, const Parameter* parameters, std::size_t count);
+
+// Stand-in only: called with each event recorded (after the checks, collection on), on the
+// logging thread and under the analytics lock, so it must not log events itself. The balance
+// simulator reads a career's figures from it. Null: none.
+using EventObserver = std::function<void(std::string_view name, const Parameter* parameters, std::size_t count)>;
+void SetEventObserver(EventObserver observer);
 
 // Writes every pending line to the file now.
 void Flush();

@@ -5,13 +5,16 @@
 #include <utility>
 
 #include "sdk/firebase/remote_config.hpp"
+#include "sdk/simulated_device.hpp"
 
 namespace firebase {
 
 namespace {
 
-std::mutex gLogMutex;
-std::function<void(LogLevel, const std::string&)> gLogCallback;
+struct LogCallback {
+  std::mutex mutex;
+  std::function<void(LogLevel, const std::string&)> callback;
+};
 
 }  // namespace
 
@@ -30,20 +33,24 @@ const char* DependencyStatusName(DependencyStatus status) {
 }
 
 void SetLogCallback(std::function<void(LogLevel, const std::string&)> callback) {
-  std::lock_guard lock(gLogMutex);
-  gLogCallback = std::move(callback);
+  LogCallback& log = sdk::DeviceState<LogCallback>();
+  std::lock_guard lock(log.mutex);
+  log.callback = std::move(callback);
 }
 
 void LogMessage(LogLevel level, const std::string& message) {
   std::function<void(LogLevel, const std::string&)> callback;
   {
-    std::lock_guard lock(gLogMutex);
-    callback = gLogCallback;
+    LogCallback& log = sdk::DeviceState<LogCallback>();
+    std::lock_guard lock(log.mutex);
+    callback = log.callback;
   }
   if (callback) {
     callback(level, message);
     return;
   }
+  // A simulated phone's messages without a callback have no reader.
+  if (sdk::SimulatedDevice::Current()) return;
   static const char* kNames[] = {"info", "warning", "error"};
   std::fprintf(stderr, "[firebase %s] %s\n", kNames[level], message.c_str());
 }

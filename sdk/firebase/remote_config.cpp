@@ -10,6 +10,7 @@
 
 #include "base/json_parse.hpp"
 #include "base/posix_files.hpp"
+#include "sdk/simulated_device.hpp"
 
 namespace firebase::remote_config {
 
@@ -77,7 +78,7 @@ std::string ActivatedValuesPath(const std::string& dataPath) {
 // activations write in the order they took effect.
 void StoreActivated(const std::string& dataPath, const std::map<std::string, std::string, std::less<>>& values) {
   const std::string path = ActivatedValuesPath(dataPath);
-  if (path.empty()) return;
+  if (path.empty() || sdk::SimulatedDevice::Current()) return;  // a simulated phone keeps them in memory
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : values) json[key] = value;
   if (!base::PosixFiles::ReplaceFile(path, json.dump(2) + "\n"))
@@ -97,6 +98,7 @@ bool RemoteConfig::Shared::ActivateFetched() {
 
 void RemoteConfig::Shared::LoadActivated() {
   const std::string path = ActivatedValuesPath(settings.dataPath);
+  if (sdk::SimulatedDevice::Current()) return;  // a fresh simulated install has activated nothing
   if (path.empty() || !base::PosixFiles::Exists(path)) return;  // nothing activated there yet
   // A kept file that cannot be read leaves the values as they are; ReadValues says why.
   if (std::optional<std::map<std::string, std::string, std::less<>>> values = ReadValues(path))

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "sdk/simulated_device.hpp"
+
 namespace gma {
 namespace {
 
@@ -16,10 +18,7 @@ struct Registry {
   bool audienceNetworkStarted = false;
 };
 
-Registry& registry() {
-  static Registry instance;
-  return instance;
-}
+Registry& registry() { return sdk::DeviceState<Registry>(); }
 
 void RecordConsent(std::string call) {
   auto& r = registry();

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sdk/simulated_device.hpp"
+
 namespace haptics {
 
 namespace {
@@ -12,10 +14,7 @@ struct State {
   Haptics::RumbleHook hook;
 };
 
-State& TheState() {
-  static State state;
-  return state;
-}
+State& TheState() { return sdk::DeviceState<State>(); }
 
 }  // namespace
 

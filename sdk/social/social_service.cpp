@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "sdk/simulated_device.hpp"
+
 namespace sdk::social {
 
 SocialService::SocialService(Settings settings, std::shared_ptr<Executor> executor)
@@ -69,6 +71,7 @@ void SocialService::Dispatch(std::function<void()> fn) {
 }
 
 bool SocialService::AppendScore(int64_t score, const std::string& leaderboardId) {
+  if (SimulatedDevice::Current()) return true;  // a simulated phone's scores are kept nowhere
   const std::string path = LeaderboardPath();
   if (path.empty()) {
     std::fprintf(stderr, "[social] no data folder set; score %lld not kept\n", static_cast<long long>(score));
