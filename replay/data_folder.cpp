@@ -17,9 +17,10 @@ namespace replay {
 namespace {
 
 // What a run writes beside the game's state and never reads back (the folder's lock, the run's
-// log and its predecessors): not part of a replay.
+// log and its predecessors, the services' event journal, which only grows): not part of a replay.
 bool Skipped(const std::string& name) {
-  return name == base::FolderLock::kFileName || name.rfind("ringside.log", 0) == 0 || name.ends_with(".tmp");
+  return name == base::FolderLock::kFileName || name.rfind("ringside.log", 0) == 0 || name.ends_with(".tmp") ||
+         name == "analytics.jsonl";
 }
 
 }  // namespace

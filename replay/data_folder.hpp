@@ -1,7 +1,8 @@
 // DataFolder: a data folder's starting contents, as a replay keeps them. Capture reads its regular
-// files (never the lock file, the run log or links; subfolders are not part of a game's state) up
-// to a size cap. Restore writes them back into a fresh folder, and since a replay file is outside
-// input, it takes plain names only: no path separators, no "." or "..", nothing over a link.
+// files (never the lock file, the run log, the event journal or links; subfolders are not part of
+// a game's state) up to a size cap. Restore writes them back into a fresh folder, and since a
+// replay file is outside input, it takes plain names only: no path separators, no "." or "..",
+// nothing over a link.
 #pragma once
 
 #include <optional>
