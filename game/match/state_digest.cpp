@@ -6,6 +6,7 @@
 #include "engine/game_object.hpp"
 #include "engine/objects.hpp"
 #include "engine/prefs.hpp"
+#include "engine/ref.hpp"
 #include "engine/random.hpp"
 #include "engine/transform.hpp"
 #include "engine/world.hpp"
@@ -47,6 +48,11 @@ class Hasher {
   uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
+struct DigestCache {
+  uint64_t stamp = ~uint64_t(0);
+  std::vector<engine::Ref<CharacterMove>> fighters;
+};
+
 void Generator(Hasher& h, const engine::RandomGenerator& generator) {
   for (uint32_t word : generator.state().words) h.Int(word);
 }
@@ -58,12 +64,22 @@ StateDigest StateDigest::Of(engine::World& world) {
   StateDigest digest;
   auto add = [&digest](const char* name, const Hasher& h) { digest.fields.push_back({name, h.value()}); };
 
-  Hasher health, positions;
-  for (HealthBar* bar : engine::Objects::FindObjectsOfType<HealthBar>(true)) {
-    health.Float(bar->maxHeath);
-    health.Float(bar->currentHealth);
+  // The fighters, searched for again only when the objects changed (a digest every frame of a
+  // checkpoint must not cost a scan of the scene each time).
+  DigestCache& cache = world.Statics<DigestCache>();
+  if (cache.stamp != world.objectsStamp()) {
+    cache.stamp = world.objectsStamp();
+    cache.fighters.clear();
+    for (CharacterMove* fighter : engine::Objects::FindObjectsOfType<CharacterMove>(true)) cache.fighters.emplace_back(fighter);
   }
-  for (CharacterMove* fighter : engine::Objects::FindObjectsOfType<CharacterMove>(true)) {
+  Hasher health, positions;
+  for (const engine::Ref<CharacterMove>& ref : cache.fighters) {
+    const CharacterMove* fighter = ref.Get();
+    if (!fighter) continue;
+    if (const HealthBar* bar = fighter->healthBar.Get()) {
+      health.Float(bar->maxHeath);
+      health.Float(bar->currentHealth);
+    }
     const glm::vec3 p = fighter->transform().position();
     positions.Float(p.x);
     positions.Float(p.y);

@@ -1,6 +1,7 @@
 // Sessions recorded and replayed end to end: a headless autoplayed run and a run of jittery frame
 // times with presses, focus and pause changes verify frame for frame; a changed outcome is
-// reported at the checkpoint where it parts, with its field.
+// reported at the checkpoint where it parts, with its field, and an answer that cannot come by its
+// recorded frame at that frame.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -72,6 +73,21 @@ TEST_F(ReplaySession, AnAutoplayedHeadlessRunVerifiesAndAChangedOutcomePartsAtIt
   ASSERT_TRUE(replay::WriteFile(*recording, dir_ + "/changed.replay", error)) << error;
   EXPECT_EQ(Verify(dir_ + "/changed.replay", out), runner::kReplayPartedExitCode);
   EXPECT_EQ(out, "replay parted from the recording at frame 180: coins differ\n");
+
+  // An answer written down as reaching the game before the frame it can come: the replay says so
+  // at that frame instead of waiting for it.
+  recording = replay::ReadFile(options.record, error);
+  ASSERT_TRUE(recording) << error;
+  std::size_t frame = 0;
+  while (frame < recording->frames.size() && recording->frames[frame].answers.empty()) ++frame;
+  ASSERT_LT(frame, recording->frames.size());
+  ASSERT_GT(frame, 0u);
+  recording->frames[frame - 1].answers.push_back(recording->frames[frame].answers.front());
+  recording->frames[frame].answers.erase(recording->frames[frame].answers.begin());
+  ASSERT_TRUE(replay::WriteFile(*recording, dir_ + "/early.replay", error)) << error;
+  EXPECT_EQ(Verify(dir_ + "/early.replay", out), runner::kReplayPartedExitCode);
+  EXPECT_EQ(out, "replay parted from the recording at frame " + std::to_string(frame) +
+                     ": 1 outside answer(s) recorded at frame " + std::to_string(frame) + " did not come by then\n");
 }
 
 // A window's frames: every one a different length, presses and typed keys now and then, the focus
