@@ -187,10 +187,7 @@ std::unique_ptr<replay::Recorder> BeginRecording(const std::string& dataPath, st
 }
 
 void StartRecording(replay::Recorder& recorder, engine::World& world, const DesktopOptions& run) {
-  replay::Replay& r = const_cast<replay::Replay&>(recorder.replay());
-  r.seed = run.seed;
-  r.deviceModel = world.host().deviceModel();
-  r.options = RecordedOptions(run);
+  recorder.SetStart(run.seed, world.host().deviceModel(), RecordedOptions(run));
   world.SetSessionTap(&recorder);
 }
 

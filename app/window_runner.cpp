@@ -120,7 +120,7 @@ std::string ShotPath(const std::string& last, int frame) {
 }
 
 int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options,
-                  sdk::ManualExecutor& answers) {
+                  sdk::ManualExecutor& answers, replay::Recorder* recorder) {
   const int frames = options.frames > 0 ? options.frames : kScreenshotFrames;
   for (int i = 0; i < frames && host.running(); ++i) {
     if (i == frames - 1) {
@@ -129,6 +129,7 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
       host.CaptureNextFrame(ShotPath(options.screenshot, i + 1));
     }
     answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
+    if (recorder) recorder->AnswersRan();
     video::Watch(kFixedStep);  // the viewer of a run without a player
     world.Step();
     if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
@@ -248,7 +249,7 @@ int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headles
     haptics::Haptics::SetRumbleHook([h = host.get()](const haptics::Haptics::Rumble& r) {
       h->Rumble(r.low, r.high, r.milliseconds);
     });
-    result = screenshot ? RunScreenshot(*host, world, run, *answers)
+    result = screenshot ? RunScreenshot(*host, world, run, *answers, recorder.get())
                         : RunWindow(*host, world, options.frames, recorder.get(), *answers);
     if (recorder && !FinishRecording(*recorder, world, options.record)) result = 1;
     haptics::Haptics::SetRumbleHook(nullptr);

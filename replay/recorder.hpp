@@ -19,8 +19,15 @@ inline constexpr int kCheckpointFrames = 60;
 
 class Recorder final : public engine::SessionTap {
  public:
-  // `start` holds the seed, the options, the device and the data folder's files.
+  // `start` holds the data folder's starting files (and whatever else is known before the World).
   explicit Recorder(Replay start) : replay_(std::move(start)) {}
+
+  // What the run starts from besides its files: the seed, the host's device and the options.
+  void SetStart(int seed, std::string deviceModel, nlohmann::json options) {
+    replay_.seed = seed;
+    replay_.deviceModel = std::move(deviceModel);
+    replay_.options = std::move(options);
+  }
 
   // The loop has run the services' answers for the coming frame (what reaches the game after this
   // and before the frame is delivered after them on replay).
