@@ -260,6 +260,11 @@ int RunReplayCommand(const ReplayOptions& options, WindowReplayRun window) {
   base::FolderLock lock;
   lock.Acquire(data);
   log.OpenFile(data);
+  // Any revision of the same build identity plays it; another revision is worth a note.
+  if (!recording->revision.empty() && recording->revision != replay::SourceRevision()) {
+    engine::Log::Info("Replay " + options.file + " was recorded at source revision " + recording->revision +
+                      (replay::SourceRevision().empty() ? std::string() : "; this is " + replay::SourceRevision()));
+  }
   if (options.window) {
     if (!window) return Refuse(options.file, "this build cannot open a window");
     WindowReplay windowRun{&*recording, run, options.verify};
