@@ -207,7 +207,8 @@ int PlayReplay(replay::Player& player, engine::World& world, sdk::ManualExecutor
                const std::function<bool()>& running) {
   while (!player.done()) {
     if (running && !running()) {
-      std::printf("replay stopped at frame %lld: the window was closed\n", static_cast<long long>(player.framesPlayed()));
+      std::printf("replay stopped at frame %lld: the window was closed\n",
+                  static_cast<long long>(player.framesPlayed()));
       return kReplayPartedExitCode;
     }
     player.BeforeAnswers(world);
@@ -246,9 +247,11 @@ int RunReplayCommand(const ReplayOptions& options, WindowReplayRun window) {
   if (!base::PosixFiles::CreateDirectories(data) || !replay::RestoreDataFolder(recording->data, data, error))
     return Refuse(options.file, error.empty() ? "cannot fill its data folder" : error);
   if (recording->options.contains("remoteConfig")) {
-    if (!recording->options["remoteConfig"].is_string()) return Refuse(options.file, "the file is damaged (remote values)");
+    if (!recording->options["remoteConfig"].is_string())
+      return Refuse(options.file, "the file is damaged (remote values)");
     run.launch.remoteConfigFile = folder.path + "/remote_config_override.json";
-    if (!base::PosixFiles::WriteFile(run.launch.remoteConfigFile, recording->options["remoteConfig"].get<std::string>()))
+    if (!base::PosixFiles::WriteFile(run.launch.remoteConfigFile,
+                                     recording->options["remoteConfig"].get<std::string>()))
       return Refuse(options.file, "cannot write its remote values");
   }
   run.dataPath = data;

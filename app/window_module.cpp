@@ -43,7 +43,8 @@ int LoadWindowReplay(const WindowReplay& run, RunLog& log) {
   void* module = OpenModule(error);
   void* entry = module ? dlsym(module, "ringside_replay_window") : nullptr;
   if (!entry) {
-    std::fprintf(stderr, "ringside replay: --window: %s\n", module ? "the window module has no replay entry point" : error.c_str());
+    std::fprintf(stderr, "ringside replay: --window: %s\n",
+                 module ? "the window module has no replay entry point" : error.c_str());
     return kReplayRefusedExitCode;
   }
   return reinterpret_cast<WindowReplayRun>(entry)(run, log);

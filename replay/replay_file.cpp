@@ -132,7 +132,8 @@ json EventJson(const Event& e) {
 }
 
 bool ParseEvent(const json& j, Event& e) {
-  if (!j.is_object() || !j.contains("k") || !j.contains("p") || !j["k"].is_string() || !j["p"].is_string()) return false;
+  if (!j.is_object() || !j.contains("k") || !j.contains("p") || !j["k"].is_string() || !j["p"].is_string())
+    return false;
   const std::string kind = j["k"], phase = j["p"];
   if (phase == "pre") e.phase = Phase::BeforeAnswers;
   else if (phase == "mid") e.phase = Phase::BeforeFrame;
@@ -267,7 +268,8 @@ std::string Write(const Replay& replay) {
       out += DigestJson(replay.checkpoints[checkpoint++]).dump() + "\n";
     }
   }
-  for (; checkpoint < replay.checkpoints.size(); ++checkpoint) out += DigestJson(replay.checkpoints[checkpoint]).dump() + "\n";
+  for (; checkpoint < replay.checkpoints.size(); ++checkpoint)
+    out += DigestJson(replay.checkpoints[checkpoint]).dump() + "\n";
   json after = json::array();
   for (const Event& e : replay.endEvents) after.push_back(EventJson(e));
   out += json{{"after", after}}.dump() + "\n";

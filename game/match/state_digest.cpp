@@ -70,7 +70,8 @@ StateDigest StateDigest::Of(engine::World& world) {
   if (cache.stamp != world.objectsStamp()) {
     cache.stamp = world.objectsStamp();
     cache.fighters.clear();
-    for (CharacterMove* fighter : engine::Objects::FindObjectsOfType<CharacterMove>(true)) cache.fighters.emplace_back(fighter);
+    for (CharacterMove* fighter : engine::Objects::FindObjectsOfType<CharacterMove>(true))
+      cache.fighters.emplace_back(fighter);
   }
   Hasher health, positions;
   for (const engine::Ref<CharacterMove>& ref : cache.fighters) {

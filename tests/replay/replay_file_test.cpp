@@ -76,9 +76,11 @@ TEST(ReplayFile, RefusesAFileItCannotPlayWholeBeforePlayingAnything) {
       {"a data file outside its folder",
        [&] { return Reseal(Replace(good, "\"name\":\"prefs.json\"", "\"name\":\"../prefs.json\"")); },
        "\"../prefs.json\" that is not a plain file name"},
-      {"an absolute data file", [&] { return Reseal(Replace(good, "\"name\":\"prefs.json\"", "\"name\":\"/tmp/ringside-replay-escaped\"")); },
+      {"an absolute data file",
+       [&] { return Reseal(Replace(good, "\"name\":\"prefs.json\"", "\"name\":\"/tmp/ringside-replay-escaped\"")); },
        "not a plain file name"},
-      {"a frame past the end", [&] { return Reseal(Replace(good, "\"f\":0", "\"f\":7")); }, "frame lines are out of order"},
+      {"a frame past the end", [&] { return Reseal(Replace(good, "\"f\":0", "\"f\":7")); },
+       "frame lines are out of order"},
       {"not a replay", [] { return std::string("hello\n"); }, "truncated"},
   };
   char pattern[] = "/tmp/ringside-replay-file-XXXXXX";
