@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,14 @@
 #include "engine/scenes.hpp"
 #include "engine/world.hpp"
 #include "app/library_chatter.hpp"
+#include "app/replay_command.hpp"
+#include "app/video_viewer.hpp"
 #include "app/run_log.hpp"
 #include "app/run_parts.hpp"
 #include "game/debug/zorv_debugger.hpp"
 #include "game/scenes/autoplayer.hpp"
 #include "game/scenes/main_scene.hpp"
+#include "replay/recorder.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 
 namespace runner {
@@ -186,12 +190,23 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
   std::fflush(stdout);
   host.SetDataPath(dataPath);
   host.SetScreen({options.width, options.height, 160});
+  // Declared before the World, so it outlives it; its starting files are read before the World loads.
+  std::unique_ptr<replay::Recorder> recorder;
+  if (!options.record.empty()) {
+    std::string error;
+    recorder = BeginRecording(dataPath, error);
+    if (!recorder) {
+      std::fprintf(stderr, "ringside: --record: %s\n", error.c_str());
+      return kReplayRefusedExitCode;
+    }
+  }
   engine::World world(host, WorldSettings(options, dataPath, log));
   // The SDKs' delays (a slow fetch, an ad's load) run on the World's real clock, which the fixed
   // step moves on: a ten-minute fetch is as unanswered here as in a window.
   auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
   DesktopOptions headless = options;
   headless.launch.executor = answers;
+  if (recorder) StartRecording(*recorder, world, headless);
   LoadGame(world, headless);
   Autoplayer* player = nullptr;
   if (autoplay) player = StartAutoplayer(world, options, std::max(0, options.autoplay.levels));
@@ -201,17 +216,19 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
   int i = 0;
   for (; i < frames && !world.quitRequested(); ++i) {
     answers->RunAll();  // the SDKs answer between frames, once their delays have passed
-    gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
+    if (recorder) recorder->AnswersRan();
+    video::Watch(kFixedStep);  // the viewer of a run without a player
     world.Step();
     PrintSaveNotice(world);
   }
   if (player && !world.quitRequested()) player->SaySummary();
   host.EndRun(world);
   PrintSaveNotice(world);
+  const bool recorded = !recorder || FinishRecording(*recorder, world, options.record);
   // The stand-ins may keep the executor past the World; its clock must not read a World that is gone.
   answers->SetClock(nullptr);
   engine::World::ClearCurrent();
-  return 0;
+  return recorded ? 0 : 1;
 }
 
 }  // namespace
@@ -222,7 +239,12 @@ std::string DefaultDataPath(const char* xdgDataHome, const char* home) {
   return "ringside-data";
 }
 
-int RunDesktop(const DesktopOptions& options, WindowRun window) {
+int RunDesktop(const DesktopOptions& given, WindowRun window) {
+  DesktopOptions options = given;
+  // A recorded run needs its seed written down: one is picked here rather than by the World.
+  if (!options.record.empty() && options.seed == 0) {
+    options.seed = static_cast<int>(std::random_device{}() & 0x7fffffff) | 1;
+  }
   RunLog log(options.verbose);
   FallbackLog fallback(log);
   LibraryChatter chatter(log);

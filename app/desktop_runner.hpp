@@ -50,6 +50,7 @@ struct DesktopOptions {
   int attackType = -1;            // 0, 1 or 2: stored as the tuning value "Attack Type" before the
                                   // game loads (so later starts keep it); -1 leaves it as stored
   Pylon::LaunchOptions launch;    // how the stand-in services behave this run
+  std::string record;             // a file to record the session into (a replay); empty: none
 };
 
 // The exit code of a run that ended because another game holds its data folder.

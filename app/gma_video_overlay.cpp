@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/video_viewer.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 #include "sdk/gma/simulated_video.hpp"
 
@@ -21,10 +22,7 @@ std::optional<engine::HostOverlay::Video> GmaVideoOverlay::Showing() const {
   return Video{video->length(), video->secondsLeft(), video->rewardEarned()};
 }
 
-void GmaVideoOverlay::Advance(double realSeconds) {
-  if (auto video = Playing()) video->Advance(realSeconds);
-}
+// Through the viewer's funnel, so a recording sees them and a replay holds them back.
+void GmaVideoOverlay::Advance(double realSeconds) { runner::video::Advance(realSeconds); }
 
-void GmaVideoOverlay::Close() {
-  if (auto video = Playing()) video->Close();
-}
+void GmaVideoOverlay::Close() { runner::video::Close(); }

@@ -1,7 +1,8 @@
 // ringside: the game. With a display it opens the game in a window; without one it says so and
 // plays the match headless. `--screenshot FILE.png` renders offscreen and writes a picture;
 // `ringside levels` prints the level curve for game designers; `ringside simulate` plays many careers
-// headless on all cores for the balance report.
+// headless on all cores for the balance report; `--record FILE` writes a replay of the session and
+// `ringside replay FILE` plays one back.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "app/desktop_runner.hpp"
 #include "app/levels_command.hpp"
+#include "app/replay_command.hpp"
 #include "app/simulate_command.hpp"
 #include "app/window_module.hpp"
 
@@ -93,9 +95,21 @@ int main(int argc, char** argv) {
   levels->add_option("--to", levelsTo, "Last level index");
   levels->add_option("--remote-config", levelsRemote, "JSON file of parameter overrides");
   SimulateCommands simulate(app);
+  std::string record;
+  app.add_option("--record", record, "Record the session into this replay file (window, headless or autoplay)");
+  runner::ReplayOptions replayOptions;
+  CLI::App* replay = app.add_subcommand("replay", "Play a recorded session back, headless or in the window");
+  replay->add_option("file", replayOptions.file, "The replay file")->required();
+  replay->add_flag("--window", replayOptions.window, "Play it in the window");
+  replay->add_flag("--verify", replayOptions.verify,
+                   "Compare the game's state with the recording's at every checkpoint and at the end");
   CLI11_PARSE(app, argc, argv);
   if (*levels) return RunLevelsCommand(levelsFrom, levelsTo, levelsRemote);
   if (simulate.chosen()) return simulate.Run();
+  if (*replay) {
+    replayOptions.verbose = verbose;
+    return runner::RunReplayCommand(replayOptions, replayOptions.window ? runner::LoadWindowReplay : nullptr);
+  }
 
   runner::DesktopOptions desktop;
   std::sscanf(window.c_str(), "%dx%d", &desktop.width, &desktop.height);
@@ -114,6 +128,7 @@ int main(int argc, char** argv) {
   const char* launcher = std::getenv("RINGSIDE_PLAY_COMMAND");
   desktop.command = launcher && *launcher ? launcher : CommandLine(argc, argv);
   desktop.autoplay = autoplay;
+  desktop.record = record;
   launch.UseSeed(seed);
   desktop.launch = launch;
   // The window half is a module of its own, loaded only for a run that opens a window.

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +16,38 @@ std::string WindowModulePath(std::string& error) {
     return {};
   }
   return (self.parent_path() / kWindowModuleName).string();
+}
+
+namespace {
+
+// The module, loaded once per process; null with `error` set when it cannot be.
+void* OpenModule(std::string& error) {
+  static void* module = nullptr;
+  if (module) return module;
+  const std::string path = WindowModulePath(error);
+  if (path.empty()) return nullptr;
+  // Every symbol resolved now, so a module built against another executable fails here, not in
+  // the middle of a run.
+  module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    const char* why = dlerror();
+    error = "cannot load the window module: " + std::string(why ? why : path);
+  }
+  return module;
+}
+
+}  // namespace
+
+int LoadWindowReplay(const WindowReplay& run, RunLog& log) {
+  std::string error;
+  void* module = OpenModule(error);
+  void* entry = module ? dlsym(module, "ringside_replay_window") : nullptr;
+  if (!entry) {
+    std::fprintf(stderr, "ringside replay: --window: %s\n",
+                 module ? "the window module has no replay entry point" : error.c_str());
+    return kReplayRefusedExitCode;
+  }
+  return reinterpret_cast<WindowReplayRun>(entry)(run, log);
 }
 
 WindowRun LoadWindowModule(std::string& error) {

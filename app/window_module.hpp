@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/desktop_runner.hpp"
+#include "app/replay_command.hpp"
 
 namespace runner {
 
@@ -20,5 +21,9 @@ std::string WindowModulePath(std::string& error);
 // Loads the module and finds its entry point; null with `error` saying why (dlerror's words) when
 // it is missing or broken. Loaded once per process; it stays loaded.
 WindowRun LoadWindowModule(std::string& error);
+
+// The module's replay entry point (`ringside replay --window`): loads the module and plays the
+// replay in its window; when the module cannot be loaded, says why and answers exit code 2.
+int LoadWindowReplay(const WindowReplay& run, RunLog& log);
 
 }  // namespace runner

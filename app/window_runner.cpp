@@ -18,6 +18,8 @@
 #include "engine/log.hpp"
 #include "engine/world.hpp"
 #include "app/gma_video_overlay.hpp"
+#include "app/replay_command.hpp"
+#include "app/video_viewer.hpp"
 #include "app/run_log.hpp"
 #include "app/run_parts.hpp"
 #include "app/window_library_chatter.hpp"
@@ -26,6 +28,8 @@
 #include "render/desktop_host.hpp"
 #include "render/scene_renderer.hpp"
 #include "render/ui_renderer.hpp"
+#include "replay/player.hpp"
+#include "replay/recorder.hpp"
 #include "sdk/gma/mobile_ads.hpp"
 #include "sdk/haptics/haptics.hpp"
 
@@ -116,7 +120,7 @@ std::string ShotPath(const std::string& last, int frame) {
 }
 
 int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions& options,
-                  sdk::ManualExecutor& answers) {
+                  sdk::ManualExecutor& answers, replay::Recorder* recorder) {
   const int frames = options.frames > 0 ? options.frames : kScreenshotFrames;
   for (int i = 0; i < frames && host.running(); ++i) {
     if (i == frames - 1) {
@@ -125,7 +129,8 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
       host.CaptureNextFrame(ShotPath(options.screenshot, i + 1));
     }
     answers.RunAll();  // fixed steps: the SDKs answer between frames, so frame N is always the same
-    gma::WatchCurrentVideo(kFixedStep);  // the viewer of a run without a player
+    if (recorder) recorder->AnswersRan();
+    video::Watch(kFixedStep);  // the viewer of a run without a player
     world.Step();
     if (std::optional<std::string> notice = SaveNotice(world)) host.ShowNotice(*notice);
   }
@@ -138,13 +143,20 @@ int RunScreenshot(DesktopHost& host, engine::World& world, const DesktopOptions&
   return 0;
 }
 
-int RunWindow(DesktopHost& host, engine::World& world, int frames) {
+// `recorder` (when recording) notes that `answers` ran before each frame; the run's answers come
+// from that manual executor then, so each reaches the game at a frame the time steps decide.
+int RunWindow(DesktopHost& host, engine::World& world, int frames, replay::Recorder* recorder,
+              sdk::ManualExecutor& answers) {
   // The game quits through Application.Quit (the World asks the host) or by the window closing;
   // `frames` (when positive) bounds a run for demonstrations and measurements.
   for (int stepped = 0; host.running() && !world.quitRequested() && (frames <= 0 || stepped < frames);) {
     if (host.paused()) {
       host.WaitEvents(world, 100);
       continue;
+    }
+    if (recorder) {
+      answers.RunAll();
+      recorder->AnswersRan();
     }
     world.Step();
     ++stepped;
@@ -212,13 +224,24 @@ int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headles
     base::FolderLock lock;
     if (!parts::LockDataFolder(dataPath, options, lock)) return kDataFolderInUseExitCode;
     log.OpenFile(dataPath);
+    // Declared before the World, so it outlives it; its starting files are read before the World loads.
+    std::unique_ptr<replay::Recorder> recorder;
+    if (!options.record.empty()) {
+      std::string error;
+      recorder = BeginRecording(dataPath, error);
+      if (!recorder) {
+        std::fprintf(stderr, "ringside: --record: %s\n", error.c_str());
+        return kReplayRefusedExitCode;
+      }
+    }
     engine::World world(*host, parts::WorldSettings(options, dataPath, log));
     host->ApplyScreenSettings(world.screenSettings());
     auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
     DesktopOptions run = options;
-    if (screenshot) run.launch.executor = answers;
+    if (screenshot || recorder) run.launch.executor = answers;
     // A player in the window sees the title screen for a moment; a screenshot keeps its frames.
     if (!screenshot) run.launch.minimumLoadingScreenSeconds = kTitleScreenSeconds;
+    if (recorder) StartRecording(*recorder, world, run);
     parts::LoadGame(world, run);
     // A screenshot of a played moment (a result screen, a video): the autoplayer plays up to it.
     if (screenshot && options.autoplay.on) parts::StartAutoplayer(world, options, 0);
@@ -226,7 +249,9 @@ int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headles
     haptics::Haptics::SetRumbleHook([h = host.get()](const haptics::Haptics::Rumble& r) {
       h->Rumble(r.low, r.high, r.milliseconds);
     });
-    result = screenshot ? RunScreenshot(*host, world, run, *answers) : RunWindow(*host, world, options.frames);
+    result = screenshot ? RunScreenshot(*host, world, run, *answers, recorder.get())
+                        : RunWindow(*host, world, options.frames, recorder.get(), *answers);
+    if (recorder && !FinishRecording(*recorder, world, options.record)) result = 1;
     haptics::Haptics::SetRumbleHook(nullptr);
     answers->SetClock(nullptr);  // the executor may outlive the World its clock reads
     engine::World::ClearCurrent();
@@ -234,7 +259,52 @@ int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headles
   return result;
 }
 
+int RunReplayInWindow(const WindowReplay& replayRun, RunLog& log) {
+  WindowLibraryChatter chatter(log);
+  render::AudioOutput::ShowLibraryLog(true);
+  const DesktopOptions& options = replayRun.options;
+  const replay::Replay& recording = *replayRun.replay;
+  DesktopHost::Config config;
+  config.width = options.width;
+  config.height = options.height;
+  config.dataPath = options.dataPath;
+  config.opensUrls = false;  // a replay never leaves the game for a browser
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  config.allowOffscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  GmaVideoOverlay video;
+  auto host = std::make_unique<DesktopHost>(config);
+  AddPresentation(*host, video);
+  if (host->Open() != DesktopHost::OpenResult::Ok) {
+    std::fprintf(stderr, "ringside replay: --window: no window could be opened (%s)\n", host->error().c_str());
+    return kReplayRefusedExitCode;
+  }
+  int result = 0;
+  {
+    // The window draws, sounds and paces; what the game sees is the recording's.
+    replay::Player player(recording, *host, replayRun.verify, video::Perform);
+    engine::World world(player, parts::WorldSettings(options, options.dataPath, log));
+    world.SetSessionTap(&player);
+    host->ApplyScreenSettings(world.screenSettings());
+    auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
+    DesktopOptions run = options;
+    run.launch.executor = answers;
+    parts::LoadGame(world, run);
+    result = PlayReplay(player, world, *answers, replayRun.verify, [h = host.get()] { return h->running(); });
+    host->EndRun(world);  // the window's own notifications: the player has delivered the recorded ones
+    world.SetSessionTap(nullptr);
+    answers->SetClock(nullptr);
+    engine::World::ClearCurrent();
+  }
+  return result;
+}
+
 }  // namespace runner
+
+// The window module's replay entry point.
+extern "C" int ringside_replay_window(const runner::WindowReplay& run, RunLog& log) {
+  return runner::RunReplayInWindow(run, log);
+}
+static_assert(std::is_same_v<decltype(&ringside_replay_window), runner::WindowReplayRun>);
 
 // The window module's entry point, looked up by name when `ringside` loads the module.
 extern "C" int ringside_run_window(const runner::DesktopOptions& options, RunLog& log, std::string& headlessReason) {

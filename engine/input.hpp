@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,22 @@ class InputState {
   // Applies the queued events; the World calls it at the start of the frame.
   void BeginFrame();
 
+  // One queued event, as a session recorder writes it down and a player puts it back.
+  enum class EventKind { Down, Move, Up, KeyDown, KeyUp };
+  struct QueuedEvent {
+    EventKind kind;
+    glm::vec2 position{};  // pointer events: screen pixels
+    int key = 0;           // key events: the key code
+  };
+  // The events and text queued for the coming frame, in order.
+  const std::vector<QueuedEvent>& queued() const { return queue_; }
+  const std::string& queuedText() const { return queuedText_; }
+  // Replaces what is queued for the coming frame.
+  void ReplaceQueue(const std::vector<QueuedEvent>& events, std::string_view text) {
+    queue_ = events;
+    queuedText_.assign(text);
+  }
+
   bool pointerHeld() const { return held_; }
   bool pointerPressed() const { return pressed_; }
   bool pointerReleased() const { return released_; }
@@ -50,12 +67,8 @@ class InputState {
   const std::string& text() const { return text_; }
 
  private:
-  enum class Kind { Down, Move, Up, KeyDown, KeyUp };
-  struct Event {
-    Kind kind;
-    glm::vec2 position{};
-    int key = 0;
-  };
+  using Kind = EventKind;
+  using Event = QueuedEvent;
   std::vector<Event> queue_;
   std::string queuedText_;
   bool held_ = false;

@@ -339,4 +339,22 @@ void Prefs::DeleteAll() {
   if (HasStore()) t_current->DeleteAll();
 }
 
+std::string PrefsStore::Describe() const {
+  std::string out;
+  for (const auto& [key, value] : values_) {
+    out += key;
+    if (const int* i = std::get_if<int>(&value)) {
+      out += "=i" + std::to_string(*i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, f, sizeof bits);
+      out += "=f" + std::to_string(bits);
+    } else {
+      out += "=s" + std::get<std::string>(value);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace engine

@@ -48,6 +48,10 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
+  // Every key with its value, in key order, as one text (floats by their bits): equal texts mean
+  // equal contents. For a replay's state digest.
+  std::string Describe() const;
+
   // Writes the file now; false (and an error line) when a step failed.
   bool Save();
   // Writes the file when a value changed since the last successful write; false when that failed.

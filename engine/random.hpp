@@ -22,6 +22,12 @@ class RandomGenerator {
   // Restarts the sequence for seed; the same seed always gives the same sequence.
   void InitState(int seed);
 
+  // The generator's whole state (for a replay's digest), and a state to continue from.
+  struct State {
+    uint32_t words[4];
+  };
+  State state() const { return {{state_[0], state_[1], state_[2], state_[3]}}; }
+
   // The next 32 raw bits; every other draw is made from these.
   uint32_t NextUInt32();
 

@@ -385,17 +385,20 @@ void World::SendToComponents(const std::function<void(Component&)>& fn) {
 }
 
 void World::NotifyPause(bool paused) {
+  if (tap_ && !tap_->Lifecycle(*this, LifecycleKind::Pause, paused)) return;
   WorldScope scope(*this);
   SendToComponents([paused](Component& c) { c.OnApplicationPause(paused); });
   if (paused) prefs_->Save();
 }
 
 void World::NotifyFocus(bool focused) {
+  if (tap_ && !tap_->Lifecycle(*this, LifecycleKind::Focus, focused)) return;
   WorldScope scope(*this);
   SendToComponents([focused](Component& c) { c.OnApplicationFocus(focused); });
 }
 
 void World::NotifyQuit() {
+  if (tap_ && !tap_->Lifecycle(*this, LifecycleKind::Quit, true)) return;
   WorldScope scope(*this);
   SendToComponents([](Component& c) { c.OnApplicationQuit(); });
   prefs_->Save();
@@ -410,16 +413,23 @@ void World::RequestQuit() {
 
 void World::Post(std::function<void()> fn) {
   std::lock_guard lock(postMutex_);
-  posted_.push_back(std::move(fn));
+  posted_.push_back({std::move(fn)});
+}
+
+void World::PostAnswer(const char* source, std::function<void()> fn) {
+  std::lock_guard lock(postMutex_);
+  const uint64_t index = answerCounts_[source]++;
+  posted_.push_back({std::move(fn), source, index});
 }
 
 void World::DrainPosted() {
   {
     std::lock_guard lock(postMutex_);
-    if (posted_.empty()) return;
+    if (posted_.empty() && !tap_) return;
     running_.swap(posted_);
   }
-  for (auto& fn : running_) fn();
+  if (tap_) tap_->Drained(*this, running_);
+  for (auto& work : running_) work.fn();
   running_.clear();
 }
 
@@ -443,8 +453,10 @@ void World::Step() { Step(host_.FrameDelta()); }
 void World::Step(double realDelta) {
   WorldScope scope(*this);
   inFrame_ = true;
+  if (tap_) tap_->BeginFrame(*this, realDelta);
   time_.Advance(realDelta);
   host_.PollInput(*this);
+  if (tap_) tap_->FrameInput(*this, input_);
   input_.BeginFrame();
   RunPhaseHooks(FramePhase::Input);
   DrainPosted();
@@ -481,6 +493,7 @@ void World::Step(double realDelta) {
   RunDeferredDestroys();
   scenes_->AdvanceAsync();
   FlushPrefs();
+  if (tap_) tap_->EndFrame(*this);
   inFrame_ = false;
 }
 

@@ -34,6 +34,7 @@
 #include "engine/log.hpp"
 #include "engine/object.hpp"
 #include "engine/routine.hpp"
+#include "engine/session_tap.hpp"
 #include "engine/time.hpp"
 
 namespace engine {
@@ -96,6 +97,15 @@ class World {
 
   // Queues `fn` to run on the main loop at the next frame. Safe from any thread.
   void Post(std::function<void()> fn);
+  // Post for an outside service's answer: `source` (a string that lives as long as the program)
+  // names the service, and the answers of each source are counted, so a session tap can tell the
+  // frame each one reached the game. Safe from any thread.
+  void PostAnswer(const char* source, std::function<void()> fn);
+
+  // Sets the tap that watches or stands in for this World's outside input (null: none). It must
+  // outlive the World or be unset first.
+  void SetSessionTap(SessionTap* tap) { tap_ = tap; }
+  SessionTap* sessionTap() const { return tap_; }
 
   // Unique to this World among all the process makes: lets a cache keyed by a World's address tell
   // a new World at a reused address from the old one.
@@ -290,7 +300,9 @@ class World {
   std::vector<Hook> hooks_[int(FramePhase::Count)];
 
   std::mutex postMutex_;
-  std::vector<std::function<void()>> posted_, running_;
+  std::vector<PostedWork> posted_, running_;
+  std::unordered_map<std::string_view, uint64_t> answerCounts_;  // guarded by postMutex_
+  SessionTap* tap_ = nullptr;
 
   std::unordered_map<std::type_index, StaticsBase*> statics_;
   std::vector<std::unique_ptr<StaticsBase>> staticsOwned_;  // in creation order; freed in reverse

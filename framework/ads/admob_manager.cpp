@@ -87,7 +87,7 @@ void AdmobManager::Configure(std::shared_ptr<sdk::Executor> executor, const gma:
 
 void AdmobManager::init() {
   State& s = Current();
-  MainLoopMailbox::Reopen(s.mailbox);
+  MainLoopMailbox::Reopen(s.mailbox, "ads");
   gma::SetIOSAppPauseOnBackground(true);
   if (!s.executor) {
     engine::Log::Error("AdmobManager: no executor for the ads SDK; rewarded videos will not load");

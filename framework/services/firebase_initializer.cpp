@@ -17,7 +17,7 @@ void FirebaseInitializer::Init() {
     HandleDependencyStatus(firebase::kDependencyStatusUnavailableMissing);
     return;
   }
-  std::shared_ptr<MainLoopMailbox> mailbox = MainLoopMailbox::Reopen(_mailbox);
+  std::shared_ptr<MainLoopMailbox> mailbox = MainLoopMailbox::Reopen(_mailbox, "firebase-init");
   engine::Ref<FirebaseInitializer> self(this);
   app->CheckAndFixDependenciesAsync().OnCompletion(
       [mailbox, self](const firebase::Future<firebase::DependencyStatus>& future) {

@@ -53,7 +53,7 @@ void GameServicesProvider::Authenticate(std::function<void(bool)> onDone) {
   Social().Authenticate([target = _answerTarget, self, onDone = std::move(onDone)](bool success) {
     std::lock_guard lock(target->mutex);
     if (!target->world) return;
-    target->world->Post([self, onDone, success] {
+    target->world->PostAnswer("game-services", [self, onDone, success] {
       if (self && onDone) onDone(success);
     });
   });

@@ -62,7 +62,7 @@ void RemoteConfigProvider::Init() {
   _fetchRequestedTime = engine::Time::realtimeSinceStartup();
 
   // A fresh mailbox per fetch: an earlier one may still be waiting for its answer.
-  std::shared_ptr<MainLoopMailbox> mailbox = MainLoopMailbox::Reopen(_mailbox);
+  std::shared_ptr<MainLoopMailbox> mailbox = MainLoopMailbox::Reopen(_mailbox, "remote-config");
   engine::Ref<RemoteConfigProvider> self(this);
 
   auto handOver = [mailbox, self](firebase::remote_config::ConfigInfo info) {
