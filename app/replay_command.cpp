@@ -11,6 +11,7 @@
 #include "engine/headless_host.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "app/library_chatter.hpp"
 #include "app/run_log.hpp"
 #include "app/run_parts.hpp"
 #include "app/video_viewer.hpp"
@@ -260,6 +261,8 @@ int RunReplayCommand(const ReplayOptions& options, WindowReplayRun window) {
 
   RunLog log(options.verbose);
   FallbackLog fallback(log);
+  // The Firebase stand-in's notes go to the log, as in the run that was recorded.
+  LibraryChatter chatter(log);
   base::FolderLock lock;
   lock.Acquire(data);
   log.OpenFile(data);
