@@ -32,19 +32,6 @@ namespace runner {
 
 namespace {
 
-// The run log takes the lines written outside any World (before it loads, after it is gone, on
-// the SDKs' threads) while the run lasts.
-class FallbackLog {
- public:
-  explicit FallbackLog(RunLog& log) : previous_(engine::LogRouter::Fallback()) { engine::LogRouter::SetFallback(&log); }
-  ~FallbackLog() { engine::LogRouter::SetFallback(previous_); }
-  FallbackLog(const FallbackLog&) = delete;
-  FallbackLog& operator=(const FallbackLog&) = delete;
-
- private:
-  engine::LogSink* previous_;
-};
-
 // `--attack-type`: stored as the tuning value "Attack Type", under the key of its entry, so this
 // start and the next ones play that duel mode until another is stored.
 void StoreAttackType(int attackType) {

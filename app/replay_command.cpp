@@ -61,18 +61,6 @@ std::string FreshFolder(const char* prefix) {
   return pattern;
 }
 
-// The run log takes the lines written outside any World while the replay lasts.
-class FallbackLog {
- public:
-  explicit FallbackLog(RunLog& log) : previous_(engine::LogRouter::Fallback()) { engine::LogRouter::SetFallback(&log); }
-  ~FallbackLog() { engine::LogRouter::SetFallback(previous_); }
-  FallbackLog(const FallbackLog&) = delete;
-  FallbackLog& operator=(const FallbackLog&) = delete;
-
- private:
-  engine::LogSink* previous_;
-};
-
 // Removes the replay's temporary folder when the replay ends, however it ends.
 struct TemporaryFolder {
   std::string path;

@@ -53,3 +53,16 @@ class RunLog final : public engine::LogSink {
   long written_ = 0;
   std::vector<std::string> held_;
 };
+
+// Makes `log` the sink of the lines written outside any World (before it loads, after it is gone,
+// on the SDKs' threads) while it lives; the sink before it comes back afterwards.
+class FallbackLog {
+ public:
+  explicit FallbackLog(RunLog& log) : previous_(engine::LogRouter::Fallback()) { engine::LogRouter::SetFallback(&log); }
+  ~FallbackLog() { engine::LogRouter::SetFallback(previous_); }
+  FallbackLog(const FallbackLog&) = delete;
+  FallbackLog& operator=(const FallbackLog&) = delete;
+
+ private:
+  engine::LogSink* previous_;
+};
