@@ -11,7 +11,10 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "sim/player_model.hpp"
+#include "sim/report.hpp"
 
 namespace {
 
@@ -81,19 +84,22 @@ TEST(Simulation, OneAndFourThreadsGiveTheSameCareers) {
   ExpectSameCareers(one.careers, four.careers);
 }
 
-TEST(Simulation, ShardsTogetherAreTheWholeRun) {
+TEST(Simulation, ShardsMergedAreTheWholeRun) {
   const sim::Results whole = sim::Simulate(Careers(7, 2, 3));
-  std::vector<sim::CareerRecord> joined;
-  for (int i = 0; i < 3; ++i) {
+  std::vector<sim::Results> parts;
+  for (int i : {2, 0, 1}) {  // in any order, as a batch system hands them back
     sim::RunOptions part = Careers(7, 2, 2);
     part.settings.shardIndex = i;
     part.settings.shardCount = 3;
-    sim::Results shard = sim::Simulate(part);
-    EXPECT_EQ(shard.careers.size(), i == 0 ? 3u : 2u);
-    joined.insert(joined.end(), shard.careers.begin(), shard.careers.end());
+    parts.push_back(sim::Simulate(part));
+    EXPECT_EQ(parts.back().careers.size(), i == 0 ? 3u : 2u);
   }
-  std::sort(joined.begin(), joined.end(), [](const auto& a, const auto& b) { return a.seed < b.seed; });
-  ExpectSameCareers(whole.careers, joined);
+  std::string error;
+  const std::optional<sim::Results> merged = sim::Merge(parts, &error);
+  ASSERT_TRUE(merged) << error;
+  ExpectSameCareers(whole.careers, merged->careers);
+  // What simulate-merge writes is what the unsplit run writes.
+  EXPECT_EQ(nlohmann::json(*merged).dump(), nlohmann::json(whole).dump());
 }
 
 // All upgrade steps bought by the end of the last level, over every career.
