@@ -1,5 +1,7 @@
 #include "app/desktop_runner.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -231,6 +233,17 @@ int RunDesktop(const DesktopOptions& given, WindowRun window) {
   // A recorded run needs its seed written down: one is picked here rather than by the World.
   if (!options.record.empty() && options.seed == 0) {
     options.seed = static_cast<int>(std::random_device{}() & 0x7fffffff) | 1;
+  }
+  // A recording that could not be written is told before the session is played, not after.
+  if (!options.record.empty()) {
+    std::filesystem::path folder = std::filesystem::path(options.record).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+      std::fprintf(stderr, "ringside: --record: cannot write the replay %s: its folder %s is missing or not writable\n",
+                   options.record.c_str(), folder.c_str());
+      return kReplayRefusedExitCode;
+    }
   }
   RunLog log(options.verbose);
   FallbackLog fallback(log);

@@ -285,7 +285,16 @@ bool WriteFile(const Replay& replay, const std::string& path, std::string& error
 }
 
 std::optional<Replay> Read(const std::string& text, std::string& error) {
-  // The end line first: without it the file was cut short, and its checksum says whether the rest
+  // Some other file altogether is told as such, not as a damaged replay: the header line names the
+  // format. A file cut inside its header line is still a truncated replay.
+  const std::size_t firstEnd = text.find('\n');
+  const std::string_view first = std::string_view(text).substr(0, firstEnd);
+  if (first.find(std::string("\"format\":\"") + kFormatName + "\"") == std::string_view::npos &&
+      !(firstEnd == std::string::npos && first.starts_with("{\"build\":"))) {
+    error = "not a ringside replay";
+    return std::nullopt;
+  }
+  // The end line next: without it the file was cut short, and its checksum says whether the rest
   // is what was written.
   if (text.empty() || text.back() != '\n') {
     error = "the file is truncated (it has no end line)";

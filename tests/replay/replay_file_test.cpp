@@ -81,7 +81,8 @@ TEST(ReplayFile, RefusesAFileItCannotPlayWholeBeforePlayingAnything) {
        "not a plain file name"},
       {"a frame past the end", [&] { return Reseal(Replace(good, "\"f\":0", "\"f\":7")); },
        "frame lines are out of order"},
-      {"not a replay", [] { return std::string("hello\n"); }, "truncated"},
+      {"cut inside its first line", [&] { return good.substr(0, 40); }, "the file is truncated"},
+      {"not a replay", [] { return std::string("hello\n"); }, "not a ringside replay"},
   };
   char pattern[] = "/tmp/ringside-replay-file-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);

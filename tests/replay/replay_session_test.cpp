@@ -169,3 +169,24 @@ TEST_F(ReplaySession, ARunOfVariableFrameTimesWithInputAndLifecycleReplaysBitExa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReplaySession, ARecordingThatCannotBeWrittenIsRefusedBeforeTheSessionPlays) {
+  runner::DesktopOptions options;
+  options.headless = true;
+  options.autoplay.on = true;
+  options.seed = 2;
+  options.dataPath = dir_ + "/data";
+  options.record = dir_ + "/missing/run.replay";
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runner::RunDesktop(options), runner::kReplayRefusedExitCode);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "") << "nothing was played";
+  EXPECT_NE(err.find("--record: cannot write the replay " + options.record), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/data/ringside.log")) << "the game never started";
+}
+
+}  // namespace
