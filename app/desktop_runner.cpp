@@ -181,14 +181,7 @@ int RunHeadless(const DesktopOptions& options, RunLog& log, const std::string& f
   host.SetScreen({options.width, options.height, 160});
   // Declared before the World, so it outlives it; its starting files are read before the World loads.
   std::unique_ptr<replay::Recorder> recorder;
-  if (!options.record.empty()) {
-    std::string error;
-    recorder = BeginRecording(dataPath, error);
-    if (!recorder) {
-      std::fprintf(stderr, "ringside: --record: %s\n", error.c_str());
-      return kReplayRefusedExitCode;
-    }
-  }
+  if (!BeginRecordingIfAsked(options, dataPath, recorder)) return kReplayRefusedExitCode;
   engine::World world(host, WorldSettings(options, dataPath, log));
   // The SDKs' delays (a slow fetch, an ad's load) run on the World's real clock, which the fixed
   // step moves on: a ten-minute fetch is as unanswered here as in a window.

@@ -175,6 +175,15 @@ std::unique_ptr<replay::Recorder> BeginRecording(const std::string& dataPath, st
   return std::make_unique<replay::Recorder>(std::move(start));
 }
 
+bool BeginRecordingIfAsked(const DesktopOptions& options, const std::string& dataPath,
+                           std::unique_ptr<replay::Recorder>& recorder) {
+  if (options.record.empty()) return true;
+  std::string error;
+  recorder = BeginRecording(dataPath, error);
+  if (!recorder) std::fprintf(stderr, "ringside: --record: %s\n", error.c_str());
+  return recorder != nullptr;
+}
+
 void StartRecording(replay::Recorder& recorder, engine::World& world, const DesktopOptions& run) {
   recorder.SetStart(run.seed, world.host().deviceModel(), RecordedOptions(run));
   world.SetSessionTap(&recorder);

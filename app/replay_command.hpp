@@ -50,6 +50,10 @@ bool OptionsFromRecording(const nlohmann::json& recorded, DesktopOptions& option
 // A recorder for a run about to play on `dataPath`, holding the folder's files as they are now;
 // null (with `error`) when they cannot be kept.
 std::unique_ptr<replay::Recorder> BeginRecording(const std::string& dataPath, std::string& error);
+// BeginRecording for a run that asked for one with --record: `recorder` is left null when none was
+// asked for; false (after a line on standard error) when the folder's files cannot be kept.
+bool BeginRecordingIfAsked(const DesktopOptions& options, const std::string& dataPath,
+                           std::unique_ptr<replay::Recorder>& recorder);
 // Gives the recorder the run's options (as LoadGame will get them) and makes it `world`'s tap.
 void StartRecording(replay::Recorder& recorder, engine::World& world, const DesktopOptions& run);
 // Writes the recording to options.record once the run's end-of-run notifications are done; false

@@ -226,14 +226,7 @@ int RunInWindow(const DesktopOptions& options, RunLog& log, std::string& headles
     log.OpenFile(dataPath);
     // Declared before the World, so it outlives it; its starting files are read before the World loads.
     std::unique_ptr<replay::Recorder> recorder;
-    if (!options.record.empty()) {
-      std::string error;
-      recorder = BeginRecording(dataPath, error);
-      if (!recorder) {
-        std::fprintf(stderr, "ringside: --record: %s\n", error.c_str());
-        return kReplayRefusedExitCode;
-      }
-    }
+    if (!BeginRecordingIfAsked(options, dataPath, recorder)) return kReplayRefusedExitCode;
     engine::World world(*host, parts::WorldSettings(options, dataPath, log));
     host->ApplyScreenSettings(world.screenSettings());
     auto answers = std::make_shared<sdk::ManualExecutor>([&world] { return world.time().realtime; });
