@@ -1,0 +1,145 @@
+// The browser build's page in headless Chromium, in one fresh context (empty IndexedDB): the
+// simulated player wins a level, the progress outlives a reload, a real click starts an attack,
+// the canvas shows the game, and a browser without WebGL 2 gets a clear message.
+//   RINGSIDE_PAGE_URL=http://127.0.0.1:PORT/ node tests/web/page-in-browser.mjs OUT_DIR
+// (tests/web/run serves the page and sets the address.) Timeouts scale with
+// RINGSIDE_WEB_TIMEOUT_SCALE for slow machines.
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {
+  isMatchScreen, launchChromium, pageUrl, requireDeps, status, waitForStatus,
+} from '../../tools/web/browser.mjs';
+import { judgePicture } from './picture.mjs';
+
+const outDir = process.argv[2];
+if (!outDir) {
+  console.error('usage: page-in-browser.mjs OUT_DIR   (with RINGSIDE_PAGE_URL set)');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+const scale = Number(process.env.RINGSIDE_WEB_TIMEOUT_SCALE || 1);
+const seconds = (s) => s * 1000 * scale;
+const base = pageUrl();
+const { chromium, PNG } = requireDeps();
+
+const consoleErrors = [];
+function watch(page, label) {
+  page.on('console', (msg) => {
+    if (msg.type() !== 'error') return;
+    const where = msg.location()?.url;
+    consoleErrors.push(`[${label}] console: ${msg.text()}${where ? ` (${where})` : ''}`);
+  });
+  page.on('pageerror', (err) => consoleErrors.push(`[${label}] uncaught: ${err.message}`));
+}
+
+class StepFailure extends Error {}
+let currentPage = null;
+
+async function step(name, body) {
+  try {
+    const note = await body();
+    console.log(`ok   ${name}${note ? ` (${note})` : ''}`);
+  } catch (err) {
+    let last = err.lastStatus;
+    if (last === undefined && currentPage) last = await status(currentPage).catch(() => null);
+    console.log(`FAIL ${name}: ${err.message}; status: ${JSON.stringify(last ?? null)}`);
+    throw new StepFailure();
+  }
+}
+
+function check(condition, message, lastStatus) {
+  if (!condition) throw Object.assign(new Error(message), { lastStatus });
+}
+
+const browser = await launchChromium(chromium);
+let failed = false;
+try {
+  const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
+  const page = await context.newPage();
+  currentPage = page;
+  watch(page, 'page');
+  let atStart;
+  let beforeReload;
+
+  await step('a. autoplay page reaches the match screen', async () => {
+    await page.goto(`${base}?autoplay=1&fast=4&seed=11`);
+    await waitForStatus(page, 'state "running"', (s) => s.state === 'running', seconds(60));
+    atStart = await waitForStatus(page, 'the match screen (scene Main, gameStatus 1)', isMatchScreen, seconds(120));
+    check(Number.isInteger(atStart.level) && Number.isInteger(atStart.coins),
+      'level and coins are not whole numbers', atStart);
+    check(typeof atStart.firstMatchMs === 'number', 'firstMatchMs is not set on the match screen', atStart);
+    return `level ${atStart.level}, coins ${atStart.coins}`;
+  });
+
+  await step('b. the simulated player wins a level and the save reaches IndexedDB', async () => {
+    const s = await waitForStatus(page, `a level past ${atStart.level} with no flush pending`,
+      (x) => x.level > atStart.level && !x.flushPending && x.flushes > 0, seconds(600));
+    beforeReload = s;
+    return `level ${s.level}, coins ${s.coins}, ${s.flushes} flushes, ${s.frames} frames`;
+  });
+
+  await step('c. after a reload without autoplay the stored level and coins are back', async () => {
+    beforeReload = await status(page);
+    check(!beforeReload.flushPending, 'a flush came due just before the reload', beforeReload);
+    await page.goto(base);
+    const s = await waitForStatus(page, 'the match screen after the reload', isMatchScreen, seconds(120));
+    check(s.level === beforeReload.level && s.coins === beforeReload.coins,
+      `level ${s.level} coins ${s.coins} after the reload, level ${beforeReload.level} coins ${beforeReload.coins} before`, s);
+    return `level ${s.level}, coins ${s.coins}`;
+  });
+
+  await step('d. a click at the canvas centre starts the attack', async () => {
+    const before = await waitForStatus(page, 'the match screen', isMatchScreen, seconds(30));
+    const box = await page.locator('#canvas').boundingBox();
+    check(box && box.width > 0 && box.height > 0, `the canvas has no box on screen: ${JSON.stringify(box)}`, before);
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    const s = await waitForStatus(page, 'taps to grow and gameStatus 2 (START)',
+      (x) => x.taps > before.taps && x.gameStatus === 2, seconds(20));
+    return `taps ${before.taps} -> ${s.taps}`;
+  });
+
+  await step('e. the canvas shows the game, not a blank picture', async () => {
+    const file = path.join(outDir, 'page.png');
+    await page.locator('#canvas').screenshot({ path: file });
+    const verdict = judgePicture(PNG.sync.read(fs.readFileSync(file)));
+    check(verdict.ok, `${verdict.reason} in ${file}`);
+    return `${verdict.colours} colours, ${verdict.middleColours} in the middle; ${file}`;
+  });
+
+  await step('f. without WebGL 2 the page says so', async () => {
+    const bare = await context.newPage();
+    currentPage = bare;
+    watch(bare, 'no-webgl2 page');
+    await bare.addInitScript(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        if (type === 'webgl2') return null;
+        return getContext.call(this, type, ...rest);
+      };
+    });
+    await bare.goto(base);
+    await waitForStatus(bare, 'state "no-webgl2"', (s) => s.state === 'no-webgl2', seconds(30));
+    const bodyState = await bare.evaluate(() => document.body.dataset.state);
+    check(bodyState === 'no-webgl2', `body data-state is "${bodyState}"`);
+    const message = bare.locator('#message');
+    check(await message.isVisible(), '#message is not visible');
+    const text = (await message.innerText()).trim();
+    check(/webgl\s*2/i.test(text), `#message does not name WebGL 2: "${text}"`);
+    await bare.close();
+    return `"${text}"`;
+  });
+} catch (err) {
+  failed = true;
+  if (!(err instanceof StepFailure)) console.log(`FAIL browser test: ${err.stack || err.message}`);
+} finally {
+  await browser.close().catch(() => {});
+}
+
+if (failed && consoleErrors.length > 0) {
+  console.log('page console errors:');
+  for (const line of consoleErrors) console.log(`  ${line}`);
+}
+console.log(failed ? 'browser test: FAILED' : 'browser test: all steps passed');
+process.exit(failed ? 1 : 0);
