@@ -17,8 +17,9 @@ export function chromiumPath() {
   return process.env.RINGSIDE_CHROMIUM || '/usr/bin/chromium';
 }
 
-// angle: "swiftshader" (SwiftShader, as a machine without a GPU gives every page) or "gl" (ANGLE
-// on the system's GL, which is Mesa's llvmpipe here).
+// angle: "swiftshader" (SwiftShader, as a machine without a GPU gives every page) or "gl-egl"
+// (ANGLE on the system's EGL and GL ES, Mesa's llvmpipe here; plain "gl" falls back to SwiftShader
+// in headless mode).
 export function chromiumArgs({ angle = 'swiftshader' } = {}) {
   const args = ['--headless=new', `--use-angle=${angle}`, '--enable-unsafe-swiftshader',
     '--ignore-gpu-blocklist'];
