@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build bootstrap bench clean tsan fuzz fuzz-smoke fuzz-regressions regenerate-animation
+.PHONY: play test build bootstrap bench clean web serve-web tsan fuzz fuzz-smoke fuzz-regressions regenerate-animation
 
 # Without a display the game plays itself headless; its hint for a window names this target.
 play: build
@@ -19,6 +19,13 @@ build: bootstrap
 
 bootstrap:
 	scripts/bootstrap
+
+# The game as a web page (Emscripten, WebAssembly, WebGL 2) in build/web/page/; `make serve-web`
+# serves that folder on 127.0.0.1 and prints the address to open.
+WEB_DIR := build/web
+web: bootstrap
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
 
 # The tests whose code meets other threads (SDK answers, posted work), under ThreadSanitizer.
 TSAN_TESTS := base_tests engine_tests $(if $(wildcard tests/sdk/*.cpp),sdk_tests) $(if $(wildcard tests/framework/*.cpp),framework_tests)

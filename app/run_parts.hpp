@@ -19,6 +19,9 @@ namespace runner::parts {
 
 inline constexpr double kFixedStep = 1.0 / 60.0;
 
+// A fresh folder under the system's temporary one, named after `prefix`; empty when none could be made.
+std::string FreshFolder(const char* prefix);
+
 // Every run's World writes to the run's log, attached before the store loads so a broken save file
 // is reported too.
 engine::World::Settings WorldSettings(const DesktopOptions& options, const std::string& dataPath, RunLog& log);

@@ -1,6 +1,9 @@
 #include "render/audio_output.hpp"
 
-#include <AL/alext.h>
+#if __has_include(<AL/alext.h>)
+#include <AL/alext.h>  // OpenAL Soft's extensions: the device clock, effect sends
+#define RINGSIDE_OPENAL_SOFT 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -89,7 +92,11 @@ bool AudioOutput::Init(const char* deviceName) {
     device_ = alcOpenDevice(deviceName);
     // Only as many sources as the game sounds at once, and no effect sends (it uses none): the
     // device keeps mixing state for each.
+#ifdef RINGSIDE_OPENAL_SOFT
     const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxVoices, ALC_STEREO_SOURCES, 1, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint attributes[] = {ALC_MONO_SOURCES, kMaxVoices, ALC_STEREO_SOURCES, 1, 0};
+#endif
     if (device_) context_ = alcCreateContext(device_, attributes);
     return device_ && context_;
   });
@@ -454,6 +461,9 @@ ALuint AudioOutput::VoiceOf(const engine::AudioSource& source) const {
 }
 
 double AudioOutput::deviceSeconds() const {
+#ifndef RINGSIDE_OPENAL_SOFT
+  return 0.0;  // the browser's OpenAL (on Web Audio) has no device clock to read
+#else
   if (!active_ || !alcIsExtensionPresent(device_, "ALC_SOFT_device_clock")) return 0.0;
   // Looked up rather than linked: the extension's function is not part of every OpenAL.
   auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device_, "alcGetInteger64vSOFT"));
@@ -461,6 +471,7 @@ double AudioOutput::deviceSeconds() const {
   ALCint64SOFT nanoseconds = 0;
   getInteger64(device_, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
   return double(nanoseconds) / 1e9;
+#endif
 }
 
 int AudioOutput::voicesInUse() const {

@@ -38,6 +38,7 @@
 
 #include "engine/host.hpp"
 #include "render/ad_video_overlay.hpp"
+#include "render/host_layers.hpp"
 #include "render/notice_banner.hpp"
 #include "render/ui_atlases.hpp"
 
@@ -48,36 +49,8 @@ namespace render {
 
 class DesktopHost : public engine::Host {
  public:
-  // Something that draws part of every frame into the default framebuffer.
-  class Layer {
-   public:
-    virtual ~Layer() = default;
-    // Prepares GL objects; the context is current. False leaves the layer out.
-    virtual bool Init() = 0;
-    // Draws `world` into a framebuffer of `width` × `height` pixels.
-    virtual void Draw(engine::World& world, int width, int height) = 0;
-    // The frame is not drawn: does without GL what the World relies on the drawing for (what is
-    // on screen, where links were laid out). Nothing by default.
-    virtual void Skip(engine::World& world, int width, int height) {
-      (void)world;
-      (void)width;
-      (void)height;
-    }
-  };
-
-  // The sound output: brought up with the window, updated once per frame.
-  class Sound {
-   public:
-    virtual ~Sound() = default;
-    // Opens the device; false leaves the game silent.
-    virtual bool Init() = 0;
-    // Follows the World's audio sources and listener.
-    virtual void Update(engine::World& world) = 0;
-    // Plays a one-shot clip by name at `volume` (0 to 1).
-    virtual void PlaySound(std::string_view clip, float volume) = 0;
-    // Holds every voice while the application is paused (minimised or in the background).
-    virtual void SetPaused(bool paused) = 0;
-  };
+  using Layer = HostLayer;
+  using Sound = HostSound;
 
   struct Config {
     int width = 540;             // window size in screen points
