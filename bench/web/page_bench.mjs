@@ -125,7 +125,7 @@ async function fight(browser, label) {
     frame.push(s.frameMs);
   }
   await context.close();
-  row(`page ${label}: WebGL renderer`, gpu.replace(/^ANGLE \((.*)\)$/, '$1').slice(0, 60));
+  row(`page ${label}: WebGL renderer`, '', '', gpu);
   row(`page ${label}: draw (drawMs)`, ms(median(draw)), '',
     `median of ${draw.length} samples of the last 60 frames' mean, ${fighting} mid-attack`);
   row(`page ${label}: frame interval (frameMs)`, ms(median(frame)), '', 'headless Chromium paces frames at most 60 a second');
