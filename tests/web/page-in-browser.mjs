@@ -81,8 +81,8 @@ try {
   });
 
   await step('c. after a reload without autoplay the stored level and coins are back', async () => {
-    beforeReload = await status(page);
-    check(!beforeReload.flushPending, 'a flush came due just before the reload', beforeReload);
+    // The player may have won again meanwhile: its save must be in IndexedDB before the reload.
+    beforeReload = await waitForStatus(page, 'no flush pending before the reload', (x) => !x.flushPending, seconds(60));
     await page.goto(base);
     const s = await waitForStatus(page, 'the match screen after the reload', isMatchScreen, seconds(120));
     check(s.level === beforeReload.level && s.coins === beforeReload.coins,
