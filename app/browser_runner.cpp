@@ -11,6 +11,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -56,7 +57,7 @@ EM_JS(void, ringside_vibrate, (int milliseconds), {
 });
 
 constexpr int kMaxFastSteps = 16;
-constexpr float kTitleScreenSeconds = 1.5f;
+constexpr double kTitleScreenSeconds = 1.5;
 
 struct Page {
   runner::DesktopOptions options;
@@ -215,7 +216,12 @@ void StartGame(Page& page) {
   page.answers = std::make_shared<sdk::ManualExecutor>([w = &world] { return w->time().realtime; });
   runner::DesktopOptions run = options;
   run.launch.executor = page.answers;
-  if (!options.autoplay.on) run.launch.minimumLoadingScreenSeconds = kTitleScreenSeconds;
+  // A player sees the title for a moment: the page's own title has shown since the navigation, so
+  // only what is left of that moment is spent on the game's title screen.
+  if (!options.autoplay.on) {
+    const double shownSeconds = emscripten_get_now() / 1000.0;
+    run.launch.minimumLoadingScreenSeconds = float(std::max(0.0, kTitleScreenSeconds - shownSeconds));
+  }
   runner::parts::LoadGame(world, run);
   if (options.autoplay.on) runner::parts::StartAutoplayer(world, options, 0);
   haptics::Haptics::SetRumbleHook([](const haptics::Haptics::Rumble& r) { ringside_vibrate(r.milliseconds); });

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "render/gl_util.hpp"
 
 namespace {
 
@@ -29,6 +31,24 @@ EM_JS(void, ringside_window_size, (double* out), {
   var at = out >> 3;
   HEAPF64[at] = window.innerWidth;
   HEAPF64[at + 1] = window.innerHeight;
+});
+
+// The renderer the browser's WebGL 2 runs on (the unmasked name where the browser tells it), from a
+// throwaway context: a canvas's own context cannot be made again with other attributes.
+EM_JS(char*, ringside_probe_renderer, (), {
+  var name = "";
+  try {
+    var gl = document.createElement("canvas").getContext("webgl2");
+    if (gl) {
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      var lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+    }
+  } catch (e) {
+    name = "";
+  }
+  return stringToNewUTF8(name);
 });
 
 // A new tab, which gets no handle on this page.
@@ -140,6 +160,12 @@ void BrowserHost::SetSound(std::unique_ptr<Sound> sound) {
 
 BrowserHost::OpenResult BrowserHost::Open() {
   if (context_ > 0) return OpenResult::Ok;
+  char* probed = ringside_probe_renderer();
+  renderer_ = probed ? probed : "";
+  std::free(probed);
+  // The browser's own multisampling, resolved as it presents; on a CPU rasteriser it would cost
+  // more than the rest of the frame, so there edges go without, as in the desktop's window.
+  const bool software = gl::SoftwareRasterizer(renderer_);
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;  // WebGL 2 is GL ES 3.0, which the renderers are written for
@@ -147,7 +173,7 @@ BrowserHost::OpenResult BrowserHost::Open() {
   attributes.alpha = EM_FALSE;  // the frame is opaque: nothing of the page shows through
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_TRUE;
-  attributes.antialias = EM_TRUE;  // the browser's own multisampling, resolved as it presents
+  attributes.antialias = software ? EM_FALSE : EM_TRUE;
   attributes.premultipliedAlpha = EM_TRUE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.failIfMajorPerformanceCaveat = EM_FALSE;
@@ -161,6 +187,7 @@ BrowserHost::OpenResult BrowserHost::Open() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   glRenderer_ = std::string(renderer ? renderer : "unknown renderer") + " (" + (version ? version : "unknown") + ")";
+  if (!renderer_.empty()) glRenderer_ += " on " + renderer_;
 
   const char* canvas = config_.canvas.c_str();
   emscripten_set_mousedown_callback(canvas, this, EM_TRUE, MouseDown);

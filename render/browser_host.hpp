@@ -124,6 +124,7 @@ class BrowserHost : public engine::Host {
   Config config_;
   std::string error_;
   std::string glRenderer_;
+  std::string renderer_;  // the device the browser draws with, as it names it (may be empty)
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   engine::World* world_ = nullptr;
   std::vector<std::unique_ptr<Layer>> layers_;
