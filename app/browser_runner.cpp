@@ -27,6 +27,7 @@
 #include "app/presentation.hpp"
 #include "app/run_log.hpp"
 #include "app/run_parts.hpp"
+#include "app/video_viewer.hpp"
 #include "base/posix_files.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
@@ -180,6 +181,8 @@ EM_BOOL Frame(double nowMs, void* userData) {
   const double started = emscripten_get_now();
   for (int i = 0; i < page.fast && !world.quitRequested(); ++i) {
     page.answers->RunAll();
+    // The simulated player watches its videos to the reward, as in a desktop run without a player.
+    if (page.options.autoplay.on) runner::video::Watch(runner::parts::kFixedStep);
     page.host->SetDrawsNextFrame(i == page.fast - 1);
     world.Step();
     if (std::optional<std::string> notice = runner::parts::SaveNotice(world)) page.host->ShowNotice(*notice);
@@ -199,6 +202,7 @@ void StartGame(Page& page) {
   render::BrowserHost::Config config;
   // An autoplayed or fast page steps the game's own 1/60 s, so a seed plays the same match.
   if (options.autoplay.on || page.fast > 1) config.fixedStep = runner::parts::kFixedStep;
+  config.playsAdVideo = !options.autoplay.on;  // the simulated player's viewer plays them
   page.host = std::make_unique<render::BrowserHost>(config);
   runner::AddPresentation(*page.host, page.video);
   if (page.host->Open() != render::BrowserHost::OpenResult::Ok) {
