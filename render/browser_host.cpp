@@ -11,6 +11,7 @@
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "render/browser_input.hpp"
 #include "render/gl_util.hpp"
 
 namespace {
@@ -223,21 +224,10 @@ BrowserHost::OpenResult BrowserHost::Open() {
   return OpenResult::Ok;
 }
 
-glm::vec2 BrowserHost::FitAspect(double width, double height, double aspect) {
-  if (!(width > 0) || !(height > 0) || !(aspect > 0)) return {0, 0};
-  double w = width;
-  double h = w / aspect;
-  if (h > height) {
-    h = height;
-    w = h * aspect;
-  }
-  return {static_cast<float>(std::floor(w)), static_cast<float>(std::floor(h))};
-}
-
 void BrowserHost::FitCanvas() {
   double window[2] = {0, 0};
   ringside_window_size(window);
-  glm::vec2 css = FitAspect(window[0], window[1], config_.aspect);
+  glm::vec2 css = browser::FitAspect(window[0], window[1], config_.aspect);
   if (css.x < 1 || css.y < 1) css = {static_cast<float>(screen_.width), static_cast<float>(screen_.height)};
   cssSize_ = css;
   emscripten_set_element_css_size(config_.canvas.c_str(), css.x, css.y);
@@ -333,7 +323,7 @@ void BrowserHost::OnKey(int type, const void* keyEvent, bool& handled) {
   // The browser's own shortcuts (reload, developer tools, copy) stay the browser's.
   if (e.ctrlKey || e.metaKey || e.altKey) return;
   const std::string_view domKey(e.key);
-  const int key = MapKey(domKey);
+  const int key = browser::MapKey(domKey);
   if (key == 0 || (key >= engine::Keys::F1 && key < engine::Keys::F1 + 12)) return;
   handled = true;
   engine::InputState& input = world_->input();
@@ -460,37 +450,6 @@ void BrowserHost::DoOpenURL(std::string_view url) {
   }
   engine::Log::Info("OpenURL: " + std::string(url) + " opens in a new tab");
   ringside_open_url(std::string(url).c_str());
-}
-
-int BrowserHost::MapKey(std::string_view key) {
-  struct Named {
-    std::string_view name;
-    int code;
-  };
-  static constexpr Named kNamed[] = {
-      {"Backspace", engine::Keys::Backspace}, {"Tab", engine::Keys::Tab},       {"Enter", engine::Keys::Return},
-      {"Escape", engine::Keys::Escape},       {"Esc", engine::Keys::Escape},     {"Delete", engine::Keys::Delete},
-      {"ArrowLeft", engine::Keys::Left},      {"ArrowRight", engine::Keys::Right}, {"ArrowUp", engine::Keys::Up},
-      {"ArrowDown", engine::Keys::Down},      {"Spacebar", engine::Keys::Space},
-  };
-  for (const Named& n : kNamed) {
-    if (key == n.name) return n.code;
-  }
-  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
-    int n = 0;
-    for (char c : key.substr(1)) {
-      if (c < '0' || c > '9') return 0;
-      n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= 12 ? engine::Keys::F1 + (n - 1) : 0;
-  }
-  // A printable ASCII key is named by its character; the engine's code is the unshifted one.
-  if (key.size() == 1 && key[0] >= 32 && key[0] < 127) {
-    const char c = key[0];
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-    return c;
-  }
-  return 0;
 }
 
 }  // namespace render
