@@ -8,6 +8,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +26,11 @@ namespace {
 
 // True when some interface other than loopback is up and has an address.
 bool AnyInterfaceUp() {
+#if defined(__EMSCRIPTEN__)
+  // A page sees no interfaces (and listing them would pull in the socket layer): the browser's own
+  // word on whether it is online stands in.
+  return EM_ASM_INT({ return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0; }) != 0;
+#else
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool up = false;
@@ -34,6 +42,7 @@ bool AnyInterfaceUp() {
   }
   freeifaddrs(list);
   return up;
+#endif
 }
 
 // One TCP connect to address:port within timeoutMs; the round trip in milliseconds, or -1. A
