@@ -42,7 +42,8 @@ class PosixFiles {
   // told that a write is complete. The hook is told after every successful Sync and SyncDirectory
   // (a replace ends with one), and by the writers that append to their files themselves through
   // NotifyDurable. Process-wide, null by default (the desktop needs no copy); safe from any thread,
-  // so the hook must be too.
+  // so the hook must be too. It may be told while a writer holds its own lock, so it should only
+  // take note (the copy comes later) and never write through PosixFiles itself.
   using DurableHook = void (*)();
   static void SetDurableHook(DurableHook hook);
   // Tells the hook, if there is one, that a write into the data folder is complete.
