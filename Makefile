@@ -10,8 +10,10 @@ JOBS ?= $(shell nproc)
 play: build
 	@RINGSIDE_PLAY_COMMAND="make play$(if $(ARGS), ARGS='$(ARGS)')" $(BUILD_DIR)/app/ringside $(ARGS)
 
-test: build
+# The default preset's run also builds the page and plays it in headless Chromium (tests/web/).
+test: build $(if $(filter default,$(PRESET)),web)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(if $(filter default,$(PRESET)),tests/web/run $(WEB_DIR)/page $(WEB_DIR)/test-out)
 
 build: bootstrap
 	cmake --preset $(PRESET)
@@ -26,6 +28,9 @@ WEB_DIR := build/web
 web: bootstrap
 	NODE_PATH=/usr/share/nodejs cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_DIR) -j $(JOBS)
+
+serve-web: web
+	node tools/web/serve.mjs $(WEB_DIR)/page $(or $(PORT),8080)
 
 # The tests whose code meets other threads (SDK answers, posted work), under ThreadSanitizer.
 TSAN_TESTS := base_tests engine_tests $(if $(wildcard tests/sdk/*.cpp),sdk_tests) $(if $(wildcard tests/framework/*.cpp),framework_tests)

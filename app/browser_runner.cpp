@@ -11,6 +11,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "app/presentation.hpp"
 #include "app/run_log.hpp"
 #include "app/run_parts.hpp"
+#include "app/video_viewer.hpp"
 #include "base/posix_files.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
@@ -56,7 +58,7 @@ EM_JS(void, ringside_vibrate, (int milliseconds), {
 });
 
 constexpr int kMaxFastSteps = 16;
-constexpr float kTitleScreenSeconds = 1.5f;
+constexpr double kTitleScreenSeconds = 1.5;
 
 struct Page {
   runner::DesktopOptions options;
@@ -179,6 +181,8 @@ EM_BOOL Frame(double nowMs, void* userData) {
   const double started = emscripten_get_now();
   for (int i = 0; i < page.fast && !world.quitRequested(); ++i) {
     page.answers->RunAll();
+    // The simulated player watches its videos to the reward, as in a desktop run without a player.
+    if (page.options.autoplay.on) runner::video::Watch(runner::parts::kFixedStep);
     page.host->SetDrawsNextFrame(i == page.fast - 1);
     world.Step();
     if (std::optional<std::string> notice = runner::parts::SaveNotice(world)) page.host->ShowNotice(*notice);
@@ -198,6 +202,7 @@ void StartGame(Page& page) {
   render::BrowserHost::Config config;
   // An autoplayed or fast page steps the game's own 1/60 s, so a seed plays the same match.
   if (options.autoplay.on || page.fast > 1) config.fixedStep = runner::parts::kFixedStep;
+  config.playsAdVideo = !options.autoplay.on;  // the simulated player's viewer plays them
   page.host = std::make_unique<render::BrowserHost>(config);
   runner::AddPresentation(*page.host, page.video);
   if (page.host->Open() != render::BrowserHost::OpenResult::Ok) {
@@ -215,7 +220,12 @@ void StartGame(Page& page) {
   page.answers = std::make_shared<sdk::ManualExecutor>([w = &world] { return w->time().realtime; });
   runner::DesktopOptions run = options;
   run.launch.executor = page.answers;
-  if (!options.autoplay.on) run.launch.minimumLoadingScreenSeconds = kTitleScreenSeconds;
+  // A player sees the title for a moment: the page's own title has shown since the navigation, so
+  // only what is left of that moment is spent on the game's title screen.
+  if (!options.autoplay.on) {
+    const double shownSeconds = emscripten_get_now() / 1000.0;
+    run.launch.minimumLoadingScreenSeconds = float(std::max(0.0, kTitleScreenSeconds - shownSeconds));
+  }
   runner::parts::LoadGame(world, run);
   if (options.autoplay.on) runner::parts::StartAutoplayer(world, options, 0);
   haptics::Haptics::SetRumbleHook([](const haptics::Haptics::Rumble& r) { ringside_vibrate(r.milliseconds); });

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,14 @@ bool FsyncPath(const std::string& path, int flags) {
     if (errno != EINTR) return false;
   }
   return true;
+}
+
+std::atomic<PosixFiles::DurableHook> durableHook{nullptr};
+
+// Passes a successful flush on to the hook.
+bool Durable(bool synced) {
+  if (synced) PosixFiles::NotifyDurable();
+  return synced;
 }
 
 // The folder holding `path`, as SyncDirectory takes it.
@@ -77,7 +86,7 @@ bool PosixFiles::WriteFile(const std::string& path, std::string_view data) {
 }
 
 // Linux flushes through a read-only descriptor, which also works for read-only files.
-bool PosixFiles::Sync(const std::string& path) { return FsyncPath(path, O_RDONLY); }
+bool PosixFiles::Sync(const std::string& path) { return Durable(FsyncPath(path, O_RDONLY)); }
 
 bool PosixFiles::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
@@ -101,7 +110,7 @@ bool PosixFiles::Exists(const std::string& path) {
 }
 
 bool PosixFiles::SyncDirectory(const std::string& dir) {
-  return FsyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY);
+  return Durable(FsyncPath(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY));
 }
 
 bool PosixFiles::CreateDirectories(const std::string& dir) {
@@ -113,6 +122,12 @@ bool PosixFiles::CreateDirectories(const std::string& dir) {
   if (std::filesystem::is_directory(dir, error)) return true;
   errno = cause != 0 ? cause : ENOTDIR;
   return false;
+}
+
+void PosixFiles::SetDurableHook(DurableHook hook) { durableHook.store(hook); }
+
+void PosixFiles::NotifyDurable() {
+  if (DurableHook hook = durableHook.load()) hook();
 }
 
 }  // namespace base

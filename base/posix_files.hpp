@@ -37,6 +37,17 @@ class PosixFiles {
   static bool SyncDirectory(const std::string& dir);
   // Creates a folder and its missing parents; true when it exists afterwards.
   static bool CreateDirectories(const std::string& dir);
+
+  // The browser build keeps the data folder in memory and copies it to the browser's storage when
+  // told that a write is complete. The hook is told after every successful Sync and SyncDirectory
+  // (a replace ends with one), and by the writers that append to their files themselves through
+  // NotifyDurable. Process-wide, null by default (the desktop needs no copy); safe from any thread,
+  // so the hook must be too. It may be told while a writer holds its own lock, so it should only
+  // take note (the copy comes later) and never write through PosixFiles itself.
+  using DurableHook = void (*)();
+  static void SetDurableHook(DurableHook hook);
+  // Tells the hook, if there is one, that a write into the data folder is complete.
+  static void NotifyDurable();
 };
 
 }  // namespace base

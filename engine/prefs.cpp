@@ -1,6 +1,5 @@
 #include "engine/prefs.hpp"
 
-#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "base/bit_cast.hpp"
 #include "base/json_parse.hpp"
 #include "engine/log.hpp"
 
@@ -210,8 +210,8 @@ void PrefsStore::Put(std::string_view key, Value value) {
     // Floats compare by bits, so 0 and -0 count as a change and NaN never reaches here.
     const float* old_float = std::get_if<float>(&it->second);
     const float* new_float = std::get_if<float>(&value);
-    bool same = old_float && new_float ? std::bit_cast<std::uint32_t>(*old_float) ==
-                                             std::bit_cast<std::uint32_t>(*new_float)
+    bool same = old_float && new_float ? base::BitCast<std::uint32_t>(*old_float) ==
+                                             base::BitCast<std::uint32_t>(*new_float)
                                        : it->second == value;
     if (same) return;
     it->second = std::move(value);

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "render/browser_input.hpp"
+#include "render/gl_util.hpp"
 
 namespace {
 
@@ -29,6 +32,24 @@ EM_JS(void, ringside_window_size, (double* out), {
   var at = out >> 3;
   HEAPF64[at] = window.innerWidth;
   HEAPF64[at + 1] = window.innerHeight;
+});
+
+// The renderer the browser's WebGL 2 runs on (the unmasked name where the browser tells it), from a
+// throwaway context: a canvas's own context cannot be made again with other attributes.
+EM_JS(char*, ringside_probe_renderer, (), {
+  var name = "";
+  try {
+    var gl = document.createElement("canvas").getContext("webgl2");
+    if (gl) {
+      var info = gl.getExtension("WEBGL_debug_renderer_info");
+      name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      var lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+    }
+  } catch (e) {
+    name = "";
+  }
+  return stringToNewUTF8(name);
 });
 
 // A new tab, which gets no handle on this page.
@@ -140,6 +161,12 @@ void BrowserHost::SetSound(std::unique_ptr<Sound> sound) {
 
 BrowserHost::OpenResult BrowserHost::Open() {
   if (context_ > 0) return OpenResult::Ok;
+  char* probed = ringside_probe_renderer();
+  renderer_ = probed ? probed : "";
+  std::free(probed);
+  // The browser's own multisampling, resolved as it presents; on a CPU rasteriser it would cost
+  // more than the rest of the frame, so there edges go without, as in the desktop's window.
+  const bool software = gl::SoftwareRasterizer(renderer_);
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;  // WebGL 2 is GL ES 3.0, which the renderers are written for
@@ -147,7 +174,7 @@ BrowserHost::OpenResult BrowserHost::Open() {
   attributes.alpha = EM_FALSE;  // the frame is opaque: nothing of the page shows through
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_TRUE;
-  attributes.antialias = EM_TRUE;  // the browser's own multisampling, resolved as it presents
+  attributes.antialias = software ? EM_FALSE : EM_TRUE;
   attributes.premultipliedAlpha = EM_TRUE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.failIfMajorPerformanceCaveat = EM_FALSE;
@@ -161,6 +188,7 @@ BrowserHost::OpenResult BrowserHost::Open() {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   glRenderer_ = std::string(renderer ? renderer : "unknown renderer") + " (" + (version ? version : "unknown") + ")";
+  if (!renderer_.empty()) glRenderer_ += " on " + renderer_;
 
   const char* canvas = config_.canvas.c_str();
   emscripten_set_mousedown_callback(canvas, this, EM_TRUE, MouseDown);
@@ -196,21 +224,10 @@ BrowserHost::OpenResult BrowserHost::Open() {
   return OpenResult::Ok;
 }
 
-glm::vec2 BrowserHost::FitAspect(double width, double height, double aspect) {
-  if (!(width > 0) || !(height > 0) || !(aspect > 0)) return {0, 0};
-  double w = width;
-  double h = w / aspect;
-  if (h > height) {
-    h = height;
-    w = h * aspect;
-  }
-  return {static_cast<float>(std::floor(w)), static_cast<float>(std::floor(h))};
-}
-
 void BrowserHost::FitCanvas() {
   double window[2] = {0, 0};
   ringside_window_size(window);
-  glm::vec2 css = FitAspect(window[0], window[1], config_.aspect);
+  glm::vec2 css = browser::FitAspect(window[0], window[1], config_.aspect);
   if (css.x < 1 || css.y < 1) css = {static_cast<float>(screen_.width), static_cast<float>(screen_.height)};
   cssSize_ = css;
   emscripten_set_element_css_size(config_.canvas.c_str(), css.x, css.y);
@@ -306,7 +323,7 @@ void BrowserHost::OnKey(int type, const void* keyEvent, bool& handled) {
   // The browser's own shortcuts (reload, developer tools, copy) stay the browser's.
   if (e.ctrlKey || e.metaKey || e.altKey) return;
   const std::string_view domKey(e.key);
-  const int key = MapKey(domKey);
+  const int key = browser::MapKey(domKey);
   if (key == 0 || (key >= engine::Keys::F1 && key < engine::Keys::F1 + 12)) return;
   handled = true;
   engine::InputState& input = world_->input();
@@ -433,37 +450,6 @@ void BrowserHost::DoOpenURL(std::string_view url) {
   }
   engine::Log::Info("OpenURL: " + std::string(url) + " opens in a new tab");
   ringside_open_url(std::string(url).c_str());
-}
-
-int BrowserHost::MapKey(std::string_view key) {
-  struct Named {
-    std::string_view name;
-    int code;
-  };
-  static constexpr Named kNamed[] = {
-      {"Backspace", engine::Keys::Backspace}, {"Tab", engine::Keys::Tab},       {"Enter", engine::Keys::Return},
-      {"Escape", engine::Keys::Escape},       {"Esc", engine::Keys::Escape},     {"Delete", engine::Keys::Delete},
-      {"ArrowLeft", engine::Keys::Left},      {"ArrowRight", engine::Keys::Right}, {"ArrowUp", engine::Keys::Up},
-      {"ArrowDown", engine::Keys::Down},      {"Spacebar", engine::Keys::Space},
-  };
-  for (const Named& n : kNamed) {
-    if (key == n.name) return n.code;
-  }
-  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
-    int n = 0;
-    for (char c : key.substr(1)) {
-      if (c < '0' || c > '9') return 0;
-      n = n * 10 + (c - '0');
-    }
-    return n >= 1 && n <= 12 ? engine::Keys::F1 + (n - 1) : 0;
-  }
-  // A printable ASCII key is named by its character; the engine's code is the unshifted one.
-  if (key.size() == 1 && key[0] >= 32 && key[0] < 127) {
-    const char c = key[0];
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-    return c;
-  }
-  return 0;
 }
 
 }  // namespace render

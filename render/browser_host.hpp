@@ -97,11 +97,6 @@ class BrowserHost : public engine::Host {
   std::string dataPath() const override { return config_.dataPath; }
   void Quit() override { running_ = false; }
 
-  // The engine key code of a DOM KeyboardEvent.key ("a", "Enter", "ArrowLeft", "F2"), or 0.
-  static int MapKey(std::string_view domKey);
-  // The canvas's CSS size for a browser window of `width` × `height` CSS pixels at `aspect`.
-  static glm::vec2 FitAspect(double width, double height, double aspect);
-
   // Page events, from the browser's callbacks (public for them; not for other callers).
   void OnPointerDown(float clientX, float clientY);
   void OnPointerMove(float clientX, float clientY);
@@ -124,6 +119,7 @@ class BrowserHost : public engine::Host {
   Config config_;
   std::string error_;
   std::string glRenderer_;
+  std::string renderer_;  // the device the browser draws with, as it names it (may be empty)
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   engine::World* world_ = nullptr;
   std::vector<std::unique_ptr<Layer>> layers_;

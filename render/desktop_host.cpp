@@ -17,6 +17,7 @@
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/world.hpp"
+#include "render/gl_util.hpp"
 #include "render/screenshot.hpp"
 
 namespace render {
@@ -561,12 +562,7 @@ bool DesktopHost::PrepareMultisample(int width, int height) {
   return true;
 }
 
-bool DesktopHost::SoftwareRasterizer(std::string_view renderer) {
-  for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
-    if (renderer.find(name) != std::string_view::npos) return true;
-  }
-  return false;
-}
+bool DesktopHost::SoftwareRasterizer(std::string_view renderer) { return gl::SoftwareRasterizer(renderer); }
 
 void DesktopHost::FreeMultisample() {
   if (!context_) return;

@@ -89,9 +89,9 @@ class DesktopHost : public engine::Host {
   const std::string& error() const { return error_; }
   // "renderer (version)" of the GL context; empty before Open.
   const std::string& glRenderer() const { return glRenderer_; }
-  // Whether a GL_RENDERER string names a driver that rasterises on the CPU (Mesa's llvmpipe,
-  // softpipe, swrast). There the window is drawn without multisampling: its buffers would be the
-  // process's own memory (16 MB at the phone's size); captured pictures keep it.
+  // Whether a GL_RENDERER string names a driver that rasterises on the CPU (gl::SoftwareRasterizer).
+  // There the window is drawn without multisampling: its buffers would be the process's own
+  // memory (16 MB at the phone's size); captured pictures keep it.
   static bool SoftwareRasterizer(std::string_view renderer);
 
   // False once the window was closed, the platform is terminating the app or Quit was asked.

@@ -205,4 +205,11 @@ void Mesh::Reset() {
   indexCount = vertexCount = 0;
 }
 
+bool SoftwareRasterizer(std::string_view renderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
+    if (renderer.find(name) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace render::gl

@@ -26,6 +26,10 @@ GLuint LinkProgram(std::string_view vertexSource, std::string_view fragmentSourc
 // Logs any pending GL errors with `where`; true when there were none.
 bool CheckError(std::string_view where);
 
+// Whether a GL_RENDERER string names a driver that rasterises on the CPU (Mesa's llvmpipe,
+// softpipe, swrast; the browsers' SwiftShader). Hosts draw there without multisampling.
+bool SoftwareRasterizer(std::string_view renderer);
+
 // A program and its uniform locations, looked up on first use and cached by name.
 class Program {
  public:

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "base/json_escape.hpp"
+#include "base/posix_files.hpp"
 #include "sdk/simulated_device.hpp"
 
 namespace sdk {
@@ -163,6 +164,8 @@ std::optional<std::string> EventJournal::FlushLocked() {
   pending_.clear();
   midLine_ = false;
   lastFlushFailed_ = false;
+  // The lines are in the file; a data folder kept in memory copies them out now.
+  base::PosixFiles::NotifyDurable();
   return std::nullopt;
 }
 

@@ -19,6 +19,7 @@ Module.ringsidePage = {
   // Brings the folder's files back from IndexedDB, then starts the game.
   mountData(path) {
     this.dataPath = path;
+    this.resumeAudioOnGesture();
     try {
       FS.mkdirTree(path);
       FS.mount(IDBFS, {}, path);
@@ -33,8 +34,10 @@ Module.ringsidePage = {
     });
   },
 
-  // Copies the data folder to IndexedDB. Each copy is one IndexedDB transaction, so a page closed
-  // during it keeps the previous copy whole; asked again meanwhile, one more copy follows.
+  // Copies the data folder to IndexedDB, in one IndexedDB transaction, so a page closed during
+  // the copy keeps the previous copy whole. Asked again meanwhile, one more copy follows, so the
+  // last write always arrives. The copy starts once the running frame has returned: the game
+  // finishes every replace within a frame, so between frames each file is the old one or the new.
   requestFlush() {
     if (!this.dataPath) return;
     if (this.flushing) {
@@ -42,7 +45,7 @@ Module.ringsidePage = {
       return;
     }
     this.flushing = true;
-    FS.syncfs(false, (err) => {
+    setTimeout(() => this.copyToDatabase((err) => {
       this.flushing = false;
       if (err) {
         console.error("Ringside: progress could not be saved to IndexedDB: " + err);
@@ -53,7 +56,45 @@ Module.ringsidePage = {
         this.again = false;
         this.requestFlush();
       }
+    }), 0);
+  },
+
+  // IDBFS's own sync to the database lists the folder before it waits for the database and reads
+  // the files after; a file replaced in between fails the copy. Here the database's list comes
+  // first, and the folder is listed and read in one go when it is there.
+  copyToDatabase(done) {
+    let mount;
+    try {
+      mount = FS.lookupPath(this.dataPath).node.mount;
+    } catch (e) {
+      done(e);
+      return;
+    }
+    IDBFS.getRemoteSet(mount, (err, remote) => {
+      if (err) return done(err);
+      IDBFS.getLocalSet(mount, (err2, local) => {
+        if (err2) return done(err2);
+        IDBFS.reconcile(local, remote, done);
+      });
     });
+  },
+
+  // Browsers start sound only after the player has touched the page: the first press or key
+  // resumes the audio the game opened before it.
+  resumeAudioOnGesture() {
+    const resume = () => {
+      try {
+        if (typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx &&
+            AL.currentCtx.audioCtx.state === "suspended") {
+          AL.currentCtx.audioCtx.resume();
+        }
+      } catch (e) {
+        console.warn("Ringside: sound could not start: " + e);
+      }
+    };
+    for (const type of ["pointerdown", "touchstart", "keydown"]) {
+      window.addEventListener(type, resume, {capture: true, passive: true});
+    }
   },
 };
 

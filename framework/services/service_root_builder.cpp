@@ -44,8 +44,16 @@ ServiceProvider* ServiceRootBuilder::Build(engine::World& world, const LaunchOpt
   engine::GameObject* services = world.CreateGameObject("ServiceProvider");
   auto* holder = services->AddComponent<FirebaseAppHolder>();
   firebase::AppSettings appSettings;
-  std::shared_ptr<sdk::Executor> executor =
-      launch.executor ? launch.executor : std::shared_ptr<sdk::Executor>(std::make_shared<sdk::ThreadExecutor>());
+  std::shared_ptr<sdk::Executor> executor = launch.executor;
+  if (!executor) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no worker thread; the browser runner passes the executor it runs every frame.
+    engine::Log::Error("ServiceRootBuilder: an executor is required in the browser build; using a manual one nobody runs");
+    executor = std::make_shared<sdk::ManualExecutor>();
+#else
+    executor = std::make_shared<sdk::ThreadExecutor>();
+#endif
+  }
   appSettings.executor = executor;
   if (!launch.firebaseAvailable) appSettings.dependencyStatus = firebase::kDependencyStatusUnavailableOther;
   holder->app = firebase::App::Create(firebase::AppOptions{}, std::move(appSettings));

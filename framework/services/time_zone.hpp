@@ -5,6 +5,10 @@
 // ("CET-1CEST,M3.5.0,M10.5.0/3", the line at the file's end) gives the offset, evaluated by the
 // same library's POSIX zone. Called by DateTimeModule; safe on any thread (a loaded zone is
 // immutable, and the library loads its database once).
+//
+// A page has no zone database: the browser build compiles time_zone_browser.cpp in place of
+// time_zone.cpp. There the device's zone is the browser's (its offsets asked of the browser), "UTC"
+// always loads, and any other identifier or zone file fails with a reason.
 #pragma once
 
 #include <chrono>

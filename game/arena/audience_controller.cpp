@@ -1,9 +1,9 @@
 #include "game/arena/audience_controller.hpp"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
+#include "base/bit_cast.hpp"
 #include "engine/random.hpp"
 
 void AudienceController::Start() {
@@ -24,7 +24,7 @@ void AudienceController::Start() {
   }
 
   const auto id = std::uint64_t(GetInstanceID());
-  engine::RandomGenerator own(int(std::bit_cast<std::uint32_t>(speed) ^ std::uint32_t(id) ^ std::uint32_t(id >> 32)));
+  engine::RandomGenerator own(int(base::BitCast<std::uint32_t>(speed) ^ std::uint32_t(id) ^ std::uint32_t(id >> 32)));
   if (anim) {
     const std::string state(anim->GetCurrentAnimatorStateInfo(0).name);
     if (!state.empty()) anim->Play(state, 0, own.Range(0.0f, 1.0f));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/number_text.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
 #include "engine/ref.hpp"
@@ -83,7 +84,7 @@ bool ZorvDebugger::ParseInt(std::string_view text, int64_t& out) {
 bool ZorvDebugger::ParseFloat(std::string_view text, double& out) {
   text = Trim(text);
   if (!DropPlus(text) || text.empty()) return false;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, error] = base::FromChars(text.data(), text.data() + text.size(), out);
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 

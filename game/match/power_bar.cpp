@@ -1,9 +1,8 @@
 #include "game/match/power_bar.hpp"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 
+#include "base/number_text.hpp"
 #include "engine/objects.hpp"
 #include "game/progression/upgrade_manager.hpp"
 
@@ -67,8 +66,5 @@ void PowerBar::SetText(const std::string& text, glm::vec4 color) {
 std::string PowerBar::PowerText(float value) {
   // The shortest text that reads back as the same float: 35 shows as "35", 35.5 as "35.5".
   if (value == 0.0f) return "0";  // also -0
-  std::array<char, 32> buffer{};
-  auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general);
-  if (error != std::errc{}) return "0";
-  return std::string(buffer.data(), end);
+  return base::ShortestGeneralText(value);
 }

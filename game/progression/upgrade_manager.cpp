@@ -1,7 +1,6 @@
 #include "game/progression/upgrade_manager.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "base/number_text.hpp"
 #include "engine/animator.hpp"
 #include "engine/game_object.hpp"
 #include "engine/log.hpp"
@@ -33,9 +33,7 @@ std::string GeneralText(float value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15f) {
     return std::to_string(static_cast<long long>(value));
   }
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string("0");
+  return base::ShortestText(value);
 }
 
 // The level index events are reported with; 0 in a World without a level table.

@@ -1,8 +1,8 @@
 #include "game/services/event_manager.hpp"
 
-#include <charconv>
 #include <string_view>
 
+#include "base/number_text.hpp"
 #include "engine/application.hpp"
 #include "engine/log.hpp"
 #include "framework/core/analytics_sink.hpp"
@@ -26,9 +26,7 @@ void WithLevel(std::string_view name, std::string_view countKey, int count, int 
 }  // namespace
 
 std::string EventManager::DecimalText(float value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string("0");
+  return base::ShortestText(value);
 }
 
 void EventManager::LevelStarted(int levelNumber) {

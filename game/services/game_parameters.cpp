@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/number_text.hpp"
 #include "engine/log.hpp"
 #include "game/content/content.hpp"
 #include "framework/services/base_remote_config_provider.hpp"
@@ -150,7 +151,7 @@ std::optional<float> GameParameters::ParseFloat(std::string_view text) {
   }
   if (text.empty()) return std::nullopt;
   float value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, error] = base::FromChars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }

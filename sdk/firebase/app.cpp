@@ -61,7 +61,15 @@ std::unique_ptr<App> App::Create(const AppOptions& options, AppSettings settings
 
 App::App(const AppOptions& options, AppSettings settings)
     : options_(options), settings_(std::move(settings)), executor_(settings_.executor) {
-  if (!executor_) executor_ = std::make_shared<sdk::ThreadExecutor>();
+  if (!executor_) {
+#if defined(__EMSCRIPTEN__)
+    // A page has no worker thread; the browser runner passes the executor it runs every frame.
+    LogMessage(kLogLevelError, "App: an executor is required in the browser build; using a manual one nobody runs");
+    executor_ = std::make_shared<sdk::ManualExecutor>();
+#else
+    executor_ = std::make_shared<sdk::ThreadExecutor>();
+#endif
+  }
 }
 
 // Out of line: RemoteConfig is complete only here.

@@ -8,6 +8,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -23,6 +26,11 @@ namespace {
 
 // True when some interface other than loopback is up and has an address.
 bool AnyInterfaceUp() {
+#if defined(__EMSCRIPTEN__)
+  // A page sees no interfaces (and listing them would pull in the socket layer): the browser's own
+  // word on whether it is online stands in.
+  return EM_ASM_INT({ return (typeof navigator === "undefined" || navigator.onLine) ? 1 : 0; }) != 0;
+#else
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return false;
   bool up = false;
@@ -34,11 +42,13 @@ bool AnyInterfaceUp() {
   }
   freeifaddrs(list);
   return up;
+#endif
 }
 
 // One TCP connect to address:port within timeoutMs; the round trip in milliseconds, or -1. A
 // refused connection counts as an answer too: the host was reached and said no.
-int ConnectOnce(const std::string& address, int port, int timeoutMs, const std::atomic<bool>& cancelled) {
+// Unused in the browser build, which probes nothing.
+[[maybe_unused]] int ConnectOnce(const std::string& address, int port, int timeoutMs, const std::atomic<bool>& cancelled) {
   sockaddr_storage storage{};
   socklen_t length = 0;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
@@ -169,6 +179,12 @@ std::shared_ptr<Ping> Network::StartPing(const std::string& address, Ping::Callb
 }
 
 void Network::StartRealProbe(const std::shared_ptr<Ping>& ping) {
+#if defined(__EMSCRIPTEN__)
+  // A page has no thread to wait out a connect on (and no raw sockets): the probe is refused and
+  // times out, as a ping to an address that is not allowed does.
+  std::fprintf(stderr, "[network] ping to %s refused: the browser build makes no real probes\n", ping->address().c_str());
+  ping->TimeOut();
+#else
   int port, timeoutMs;
   {
     std::lock_guard lock(mutex_);
@@ -182,6 +198,7 @@ void Network::StartRealProbe(const std::shared_ptr<Ping>& ping) {
     const int ms = ConnectOnce(address, port, timeoutMs, state->cancelled);
     Ping::Finish(state, ms >= 0, ms);
   }).detach();
+#endif
 }
 
 void Network::ScriptReachability(NetworkReachability reachability) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "base/posix_files.hpp"
 #include "sdk/simulated_device.hpp"
 
 namespace sdk::social {
@@ -89,8 +90,11 @@ bool SocialService::AppendScore(int64_t score, const std::string& leaderboardId)
     return false;
   }
   out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out.flush();
-  return bool(out);
+  out.close();
+  if (!out) return false;
+  // The line is in the file; a data folder kept in memory copies it out now.
+  base::PosixFiles::NotifyDurable();
+  return true;
 }
 
 }  // namespace sdk::social

@@ -1,5 +1,6 @@
 // The real-disk file layer: content survives byte for byte, a replace or copy is all or nothing
-// and leaves no temp file behind, and every failure is an answer rather than an exception.
+// and leaves no temp file behind, every failure is an answer rather than an exception, and the
+// durable hook hears of every finished flush and of no failed one.
 #include "base/posix_files.hpp"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace base {
 namespace {
@@ -105,6 +108,46 @@ TEST_F(PosixFilesTest, FoldersAreMadeWithTheirParentsAndFlushed) {
   EXPECT_FALSE(PosixFiles::Exists(file));
   EXPECT_TRUE(PosixFiles::Remove(Path("x/moved")));
   EXPECT_FALSE(PosixFiles::Exists(Path("x/moved")));
+}
+
+// What the durable hook saw: how often it was told, and the watched file's content each time.
+struct DurableRecord {
+  static inline std::string watched;
+  static inline std::vector<std::optional<std::string>> seen;
+  static void Hook() { seen.push_back(PosixFiles::ReadFile(watched)); }
+};
+
+class DurableHookTest : public PosixFilesTest {
+ protected:
+  DurableHookTest() {
+    DurableRecord::watched = Path("save.json");
+    DurableRecord::seen.clear();
+    PosixFiles::SetDurableHook(&DurableRecord::Hook);
+  }
+  ~DurableHookTest() override { PosixFiles::SetDurableHook(nullptr); }
+};
+
+TEST_F(DurableHookTest, IsToldOnceAReplaceIsInPlaceAndNeverForAFailedWrite) {
+  ASSERT_FALSE(root_.empty());
+  const std::string target = DurableRecord::watched;
+  ASSERT_TRUE(PosixFiles::ReplaceFile(target, "new"));
+  ASSERT_FALSE(DurableRecord::seen.empty());
+  EXPECT_EQ(DurableRecord::seen.back(), "new") << "the last word comes after the rename";
+
+  DurableRecord::seen.clear();
+  ASSERT_TRUE(PosixFiles::WriteFile(target, "unflushed"));
+  EXPECT_TRUE(DurableRecord::seen.empty()) << "a plain write is not durable yet";
+  ASSERT_TRUE(PosixFiles::CreateDirectories(target + ".tmp"));
+  EXPECT_FALSE(PosixFiles::ReplaceFile(target, "blocked"));
+  EXPECT_FALSE(PosixFiles::ReplaceFile(Path("no folder/save.json"), "new"));
+  EXPECT_FALSE(PosixFiles::Sync(Path("missing")));
+  EXPECT_FALSE(PosixFiles::SyncDirectory(Path("missing")));
+  EXPECT_TRUE(DurableRecord::seen.empty());
+
+  PosixFiles::SetDurableHook(nullptr);
+  ASSERT_TRUE(PosixFiles::ReplaceFile(Path("other.json"), "x"));
+  PosixFiles::NotifyDurable();
+  EXPECT_TRUE(DurableRecord::seen.empty()) << "without a hook nothing is called";
 }
 
 }  // namespace

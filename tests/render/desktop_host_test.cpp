@@ -451,6 +451,7 @@ TEST(DesktopHostMultisample, KnowsTheSoftwareRasterizers) {
       {"softpipe", true},
       {"Mesa DRI swrast", true},
       {"Software Rasterizer", true},
+      {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
       {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
       {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)", false},
       {"", false},
