@@ -125,7 +125,7 @@ try {
     check(bodyState === 'no-webgl2', `body data-state is "${bodyState}"`);
     const message = bare.locator('#message');
     check(await message.isVisible(), '#message is not visible');
-    const text = (await message.innerText()).trim();
+    const text = (await message.innerText()).replace(/\s+/g, ' ').trim();
     check(/webgl\s*2/i.test(text), `#message does not name WebGL 2: "${text}"`);
     await bare.close();
     return `"${text}"`;
