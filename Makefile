@@ -13,6 +13,7 @@ play: build
 # The default preset's run also builds the page and plays it in headless Chromium (tests/web/).
 test: build $(if $(filter default,$(PRESET)),web)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(if $(filter default,$(PRESET)),node --test tests/web/serve.test.mjs tests/web/picture.test.mjs)
 	$(if $(filter default,$(PRESET)),tests/web/run $(WEB_DIR)/page $(WEB_DIR)/test-out)
 
 build: bootstrap
@@ -72,9 +73,12 @@ regenerate-animation: bootstrap
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target regenerate_animation
 
 # Every benchmark executable, one after the other, in one table. BENCH_ARGS passes flags on to
-# each, e.g. make bench BENCH_ARGS=--benchmark_filter=WholeMatch
-bench: build
+# each, e.g. make bench BENCH_ARGS=--benchmark_filter=WholeMatch. Then the page's own table
+# (bench/web/): its transferred size, the time to its first match frame and its frame times in
+# headless Chromium, beside the desktop build's.
+bench: build web
 	scripts/bench-table $(BUILD_DIR) $(BENCH_ARGS)
+	bench/web/run $(WEB_DIR)/page $(BUILD_DIR)
 
 clean:
 	rm -rf build

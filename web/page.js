@@ -59,9 +59,12 @@ Module.ringsidePage = {
     }), 0);
   },
 
-  // IDBFS's own sync to the database lists the folder before it waits for the database and reads
-  // the files after; a file replaced in between fails the copy. Here the database's list comes
-  // first, and the folder is listed and read in one go when it is there.
+  // The copy itself, instead of IDBFS's own sync to the database, which lists the folder before it
+  // waits for the database and reads the files after (a file replaced in between fails the copy),
+  // lets a failed write pass as done and commits the writes around it, and never answers when the
+  // browser aborts its transaction. Here the database is listed first; then the folder is listed
+  // and read in one go, every changed file written and every deleted one removed in one
+  // transaction, which any failure aborts whole; `done` is told once, by its completion or abort.
   copyToDatabase(done) {
     let mount;
     try {
@@ -74,7 +77,53 @@ Module.ringsidePage = {
       if (err) return done(err);
       IDBFS.getLocalSet(mount, (err2, local) => {
         if (err2) return done(err2);
-        IDBFS.reconcile(local, remote, done);
+        const changed = Object.keys(local.entries).filter((path) => {
+          const there = remote.entries[path];
+          return !there || there.timestamp.getTime() !== local.entries[path].timestamp.getTime();
+        });
+        const gone = Object.keys(remote.entries).filter((path) => !local.entries[path]);
+        if (changed.length === 0 && gone.length === 0) return done(null);
+        let answered = false;
+        const answer = (e) => {
+          if (answered) return;
+          answered = true;
+          done(e);
+        };
+        let transaction;
+        try {
+          transaction = remote.db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+        } catch (e) {
+          return answer(e);
+        }
+        const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        transaction.oncomplete = () => answer(null);
+        transaction.onabort = () => answer(transaction.error || new Error("the copy was cut off"));
+        const fail = (e) => {
+          try {
+            transaction.abort();
+          } catch (ignored) {
+            // already over
+          }
+          answer(e || new Error("a file could not be written"));
+        };
+        const written = (request) => {
+          request.onerror = (event) => {
+            event.preventDefault();  // the abort below reports it, once
+            fail(request.error);
+          };
+        };
+        try {
+          // Folders before the files in them; files deleted before their folders.
+          for (const path of changed.sort()) {
+            IDBFS.loadLocalEntry(path, (e, entry) => {
+              if (e) throw e;
+              written(store.put(entry, path));
+            });
+          }
+          for (const path of gone.sort().reverse()) written(store.delete(path));
+        } catch (e) {
+          fail(e);
+        }
       });
     });
   },

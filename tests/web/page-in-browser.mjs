@@ -1,6 +1,7 @@
 // The browser build's page in headless Chromium, in one fresh context (empty IndexedDB): the
 // simulated player wins a level, the progress outlives a reload, a real click starts an attack,
-// the canvas shows the game, and a browser without WebGL 2 gets a clear message.
+// the canvas shows the game, a hidden page pauses and saves, a copy to IndexedDB cut off part-way
+// leaves the previous save whole, and a browser without WebGL 2 gets a clear message.
 //   RINGSIDE_PAGE_URL=http://127.0.0.1:PORT/ node tests/web/page-in-browser.mjs OUT_DIR
 // (tests/web/run serves the page and sets the address.) Timeouts scale with
 // RINGSIDE_WEB_TIMEOUT_SCALE for slow machines.
@@ -64,7 +65,7 @@ try {
   let beforeReload;
 
   await step('a. autoplay page reaches the match screen', async () => {
-    await page.goto(`${base}?autoplay=1&fast=4&seed=11`);
+    await page.goto(`${base}?autoplay=1&fast=8&seed=11`);
     await waitForStatus(page, 'state "running"', (s) => s.state === 'running', seconds(60));
     atStart = await waitForStatus(page, 'the match screen (scene Main, gameStatus 1)', isMatchScreen, seconds(120));
     check(Number.isInteger(atStart.level) && Number.isInteger(atStart.coins),
@@ -108,7 +109,91 @@ try {
     return `${verdict.colours} colours, ${verdict.middleColours} in the middle; ${file}`;
   });
 
-  await step('f. without WebGL 2 the page says so', async () => {
+  // The page's visibility as the browser would report a switch of tabs.
+  const setHidden = (p, hidden) => p.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+  await step('g. a hidden page pauses the game and saves; shown again it plays on', async () => {
+    const before = await waitForStatus(page, 'no flush pending', (x) => !x.flushPending, seconds(30));
+    await setHidden(page, true);
+    const paused = await waitForStatus(page, 'state "paused" and the pause saved',
+      (x) => x.state === 'paused' && x.flushes > before.flushes && !x.flushPending, seconds(30));
+    await page.waitForTimeout(1000);
+    const still = await status(page);
+    check(still.frames === paused.frames, `frames ran on while hidden: ${paused.frames} -> ${still.frames}`, still);
+    await setHidden(page, false);
+    const resumed = await waitForStatus(page, 'frames running again', (x) => x.state === 'running' && x.frames > still.frames,
+      seconds(30));
+    return `${before.flushes} -> ${paused.flushes} flushes, frames held at ${still.frames}, then ${resumed.frames}`;
+  });
+
+  // From here on a page can cut its copies to IndexedDB off after their first file is written, as
+  // when the tab closes in the middle of a copy.
+  await context.addInitScript(() => {
+    window.__cutCopies = false;
+    window.__cut = 0;
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      if (window.__cutCopies) {
+        const transaction = this.transaction;
+        request.addEventListener('success', () => {
+          try {
+            transaction.abort();
+            window.__cut++;
+          } catch (e) { /* already finished */ }
+        });
+      }
+      return request;
+    };
+  });
+
+  let wholeSave;
+  await step('h. copies to IndexedDB cut off part-way leave the previous save whole', async () => {
+    await page.close();
+    const cut = await context.newPage();
+    currentPage = cut;
+    await cut.goto(`${base}?autoplay=1&fast=16&seed=5`);
+    wholeSave = await waitForStatus(cut, 'the match screen with nothing left to copy',
+      (x) => isMatchScreen(x) && !x.flushPending, seconds(120));
+    await cut.evaluate(() => { window.__cutCopies = true; });
+    const moved = await waitForStatus(cut, `a level past ${wholeSave.level} played with its copies cut off`,
+      (x) => x.level > wholeSave.level, seconds(600));
+    const cuts = await cut.evaluate(() => window.__cut);
+    check(cuts > 0, 'no copy was cut off', moved);
+    await cut.close();
+    const back = await context.newPage();
+    currentPage = back;
+    watch(back, 'page after the cut copies');
+    const errorsBefore = consoleErrors.length;
+    await back.goto(base);
+    const s = await waitForStatus(back, 'the match screen after the cut copies', isMatchScreen, seconds(120));
+    check(s.level === wholeSave.level && s.coins === wholeSave.coins,
+      `level ${s.level} coins ${s.coins} came back; the last whole save had level ${wholeSave.level} coins ${wholeSave.coins}`, s);
+    check(consoleErrors.length === errorsBefore, `the save loaded with errors: ${consoleErrors.slice(errorsBefore).join(' | ')}`, s);
+    return `${cuts} copies cut; level ${s.level}, coins ${s.coins} as saved, not level ${moved.level}`;
+  });
+
+  await step('i. after a cut-off copy the next save reaches IndexedDB', async () => {
+    const back = currentPage;
+    const start = await waitForStatus(back, 'no flush pending', (x) => !x.flushPending, seconds(30));
+    await back.evaluate(() => { window.__cutCopies = true; });
+    await setHidden(back, true);  // the pause saves; its copy is cut off
+    await back.waitForFunction(() => window.__cut > 0, null, { timeout: seconds(30) });
+    await waitForStatus(back, 'the cut copy answered', (x) => !x.flushPending, seconds(30));
+    await back.evaluate(() => { window.__cutCopies = false; });
+    await setHidden(back, false);
+    await setHidden(back, true);  // the next pause saves again, uncut
+    const s = await waitForStatus(back, 'a completed copy after the cut one',
+      (x) => x.flushes > start.flushes && !x.flushPending, seconds(30));
+    await back.close();
+    return `${start.flushes} -> ${s.flushes} flushes`;
+  });
+
+  await step('j. without WebGL 2 the page says so', async () => {
     const bare = await context.newPage();
     currentPage = bare;
     watch(bare, 'no-webgl2 page');
