@@ -1,7 +1,8 @@
 // The browser build's page in headless Chromium, in one fresh context (empty IndexedDB): the
 // simulated player wins a level, the progress outlives a reload, a real click starts an attack,
 // the canvas shows the game, a hidden page pauses and saves, a copy to IndexedDB cut off part-way
-// leaves the previous save whole, and a browser without WebGL 2 gets a clear message.
+// leaves the previous save whole, a browser without WebGL 2 gets a clear message, and a high-DPI
+// canvas keeps the phone's shape as the window changes.
 //   RINGSIDE_PAGE_URL=http://127.0.0.1:PORT/ node tests/web/page-in-browser.mjs OUT_DIR
 // (tests/web/run serves the page and sets the address.) Timeouts scale with
 // RINGSIDE_WEB_TIMEOUT_SCALE for slow machines.
@@ -34,6 +35,15 @@ function watch(page, label) {
   });
   page.on('pageerror', (err) => consoleErrors.push(`[${label}] uncaught: ${err.message}`));
 }
+
+// The data folder's files as the page sees them (name -> text).
+const dataFiles = (p) => p.evaluate(() => {
+  const files = {};
+  for (const name of FS.readdir('/data')) {
+    if (FS.isFile(FS.stat(`/data/${name}`).mode)) files[name] = FS.readFile(`/data/${name}`, { encoding: 'utf8' });
+  }
+  return files;
+});
 
 class StepFailure extends Error {}
 let currentPage = null;
@@ -84,11 +94,22 @@ try {
   await step('c. after a reload without autoplay the stored level and coins are back', async () => {
     // The player may have won again meanwhile: its save must be in IndexedDB before the reload.
     beforeReload = await waitForStatus(page, 'no flush pending before the reload', (x) => !x.flushPending, seconds(60));
+    const filesBefore = await dataFiles(page);
+    for (const name of ['prefs.json', 'LocalSave.save', 'analytics.jsonl']) {
+      check(name in filesBefore, `the data folder has no ${name}: ${Object.keys(filesBefore).join(', ')}`, beforeReload);
+    }
     await page.goto(base);
     const s = await waitForStatus(page, 'the match screen after the reload', isMatchScreen, seconds(120));
     check(s.level === beforeReload.level && s.coins === beforeReload.coins,
       `level ${s.level} coins ${s.coins} after the reload, level ${beforeReload.level} coins ${beforeReload.coins} before`, s);
-    return `level ${s.level}, coins ${s.coins}`;
+    // The save file and the analytics log came back from IndexedDB too: the save as it was, the
+    // log with every line it had (the new start appends to it).
+    const filesAfter = await dataFiles(page);
+    check(filesAfter['LocalSave.save'] === filesBefore['LocalSave.save'], 'LocalSave.save differs after the reload', s);
+    const log = filesAfter['analytics.jsonl'] ?? '';
+    check(log.startsWith(filesBefore['analytics.jsonl']),
+      `analytics.jsonl lost lines in the reload (${filesBefore['analytics.jsonl'].length} bytes before, ${log.length} after)`, s);
+    return `level ${s.level}, coins ${s.coins}; the save file and ${log.split('\n').length - 1} analytics lines kept`;
   });
 
   await step('d. a click at the canvas centre starts the attack', async () => {
@@ -214,6 +235,33 @@ try {
     check(/webgl\s*2/i.test(text), `#message does not name WebGL 2: "${text}"`);
     await bare.close();
     return `"${text}"`;
+  });
+
+  await step('k. on a high-DPI screen the canvas keeps the portrait shape, follows the window and takes taps', async () => {
+    const sharp = await browser.newContext({ viewport: { width: 1000, height: 600 }, deviceScaleFactor: 2 });
+    const p = await sharp.newPage();
+    currentPage = p;
+    watch(p, 'high-DPI page');
+    const canvasSize = () => p.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { cssWidth: r.width, cssHeight: r.height, width: c.width, height: c.height, x: r.left, y: r.top };
+    });
+    await p.goto(base);
+    const before = await waitForStatus(p, 'the match screen', isMatchScreen, seconds(120));
+    const wide = await canvasSize();
+    check(wide.cssHeight === 600 && Math.abs(wide.cssWidth - 337) <= 1, `a 1000x600 window holds a ${wide.cssWidth}x${wide.cssHeight} canvas`, before);
+    check(wide.width === Math.round(wide.cssWidth * 2) && wide.height === 1200,
+      `the canvas has ${wide.width}x${wide.height} pixels for ${wide.cssWidth}x${wide.cssHeight} CSS pixels at 2x`, before);
+    await p.setViewportSize({ width: 400, height: 900 });
+    await p.waitForFunction(() => document.getElementById('canvas').getBoundingClientRect().width === 400, null,
+      { timeout: seconds(20) });
+    const tall = await canvasSize();
+    check(Math.abs(tall.cssHeight - 711) <= 1 && tall.width === 800, `after the resize: ${JSON.stringify(tall)}`, before);
+    await p.mouse.click(tall.x + tall.cssWidth / 2, tall.y + tall.cssHeight / 2);
+    const s = await waitForStatus(p, 'the tap to start the attack', (x) => x.taps > before.taps && x.gameStatus === 2, seconds(20));
+    await sharp.close();
+    return `${wide.cssWidth}x${wide.cssHeight} CSS as ${wide.width}x${wide.height} pixels, then ${tall.cssWidth}x${tall.cssHeight} as ${tall.width}x${tall.height}; taps ${s.taps}`;
   });
 } catch (err) {
   failed = true;
