@@ -18,8 +18,34 @@ Module.ringsidePage = {
 
   // Brings the folder's files back from IndexedDB, then starts the game.
   mountData(path) {
-    this.dataPath = path;
     this.resumeAudioOnGesture();
+    // Two tabs never play on one save: each would overwrite the other's progress in IndexedDB.
+    // The page holds a lock on the folder for as long as it is open; a second tab says the game is
+    // open elsewhere and starts by itself once that tab has gone.
+    if (!navigator.locks) {
+      console.warn("Ringside: this browser cannot lock the saved progress; do not play it in two tabs at once");
+      this.openData(path);
+      return;
+    }
+    const name = "ringside-data:" + path;
+    const hold = () => {
+      this.openData(path);
+      return new Promise(() => {});  // released when the page goes
+    };
+    navigator.locks.request(name, {ifAvailable: true}, (lock) => {
+      if (lock) return hold();
+      this.setState("in-use", "Ringside is open in another tab or window. Play there, or close it: the game starts " +
+                    "here by itself once it has gone.");
+      navigator.locks.request(name, () => {
+        this.setState("loading", "");
+        return hold();
+      });
+      return undefined;
+    });
+  },
+
+  openData(path) {
+    this.dataPath = path;
     try {
       FS.mkdirTree(path);
       FS.mount(IDBFS, {}, path);

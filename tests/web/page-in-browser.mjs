@@ -2,7 +2,7 @@
 // simulated player wins a level, the progress outlives a reload, a real click starts an attack,
 // the canvas shows the game, a hidden page pauses and saves, a copy to IndexedDB cut off part-way
 // leaves the previous save whole, a browser without WebGL 2 gets a clear message, and a high-DPI
-// canvas keeps the phone's shape as the window changes.
+// canvas keeps the phone's shape as the window changes, and a second tab waits for the first.
 //   RINGSIDE_PAGE_URL=http://127.0.0.1:PORT/ node tests/web/page-in-browser.mjs OUT_DIR
 // (tests/web/run serves the page and sets the address.) Timeouts scale with
 // RINGSIDE_WEB_TIMEOUT_SCALE for slow machines.
@@ -262,6 +262,25 @@ try {
     const s = await waitForStatus(p, 'the tap to start the attack', (x) => x.taps > before.taps && x.gameStatus === 2, seconds(20));
     await sharp.close();
     return `${wide.cssWidth}x${wide.cssHeight} CSS as ${wide.width}x${wide.height} pixels, then ${tall.cssWidth}x${tall.cssHeight} as ${tall.width}x${tall.height}; taps ${s.taps}`;
+  });
+
+  await step('l. a second tab waits for the first instead of playing on the same save', async () => {
+    const first = await context.newPage();
+    currentPage = first;
+    await first.goto(base);
+    await waitForStatus(first, 'the match screen in the first tab', isMatchScreen, seconds(120));
+    const second = await context.newPage();
+    currentPage = second;
+    await second.goto(base);
+    const waiting = await waitForStatus(second, 'state "in-use" in the second tab', (x) => x.state === 'in-use', seconds(30));
+    const message = second.locator('#message');
+    check(await message.isVisible(), '#message is not visible in the second tab', waiting);
+    const text = (await message.innerText()).replace(/\s+/g, ' ').trim();
+    check(/another tab/i.test(text), `the second tab's message does not name the other tab: "${text}"`, waiting);
+    await first.close();
+    await waitForStatus(second, 'the second tab playing once the first has gone', isMatchScreen, seconds(120));
+    await second.close();
+    return `"${text}"`;
   });
 } catch (err) {
   failed = true;
