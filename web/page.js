@@ -34,8 +34,8 @@ Module.ringsidePage = {
     };
     navigator.locks.request(name, {ifAvailable: true}, (lock) => {
       if (lock) return hold();
-      this.setState("in-use", "Ringside is open in another tab or window. Play there, or close it: the game starts " +
-                    "here by itself once it has gone.");
+      this.setState("in-use", "The game is playing in another tab or window. Play on there, or close that one: " +
+                    "the game starts here as soon as it has gone.");
       navigator.locks.request(name, () => {
         this.setState("loading", "");
         return hold();
