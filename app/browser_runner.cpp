@@ -71,8 +71,9 @@ struct Page {
   long frames = 0;
   double firstMatchMs = -1;
   double lastFrameMs = 0;
-  std::array<double, 60> drawMs{};
-  std::array<double, 60> frameMs{};
+  std::array<double, 60> drawMs{};  // the host's draw of the frame
+  std::array<double, 60> workMs{};  // the frame's steps and its draw
+  std::array<double, 60> frameMs{};  // from one animation frame to the next
   int samples = 0;
   std::string status;
 };
@@ -189,7 +190,8 @@ EM_BOOL Frame(double nowMs, void* userData) {
   }
   ++page.frames;
   const std::size_t slot = std::size_t(page.samples % int(page.drawMs.size()));
-  page.drawMs[slot] = emscripten_get_now() - started;
+  page.workMs[slot] = emscripten_get_now() - started;
+  page.drawMs[slot] = page.host->lastDrawSeconds() * 1000.0;
   page.frameMs[slot] = page.lastFrameMs > 0 ? nowMs - page.lastFrameMs : 1000.0 / 60.0;
   ++page.samples;
   page.lastFrameMs = nowMs;
@@ -253,7 +255,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ringside_status_json() {
   Page& page = *g_page;
   if (!page.world) {
     page.status = "{\"scene\":\"\",\"gameStatus\":-1,\"level\":-1,\"coins\":-1,\"frames\":0,\"taps\":0,"
-                  "\"firstMatchMs\":null,\"drawMs\":0,\"frameMs\":0}";
+                  "\"firstMatchMs\":null,\"drawMs\":0,\"workMs\":0,\"frameMs\":0}";
     return page.status.c_str();
   }
   engine::World& world = *page.world;
@@ -261,10 +263,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ringside_status_json() {
   const std::string first = page.firstMatchMs < 0 ? "null" : fmt::format("{:.1f}", page.firstMatchMs);
   page.status = fmt::format(
       "{{\"scene\":\"{}\",\"gameStatus\":{},\"level\":{},\"coins\":{},\"frames\":{},\"taps\":{},\"firstMatchMs\":{},"
-      "\"drawMs\":{:.2f},\"frameMs\":{:.2f}}}",
+      "\"drawMs\":{:.2f},\"workMs\":{:.2f},\"frameMs\":{:.2f}}}",
       world.scenes().activeScene().name, game ? int(game->status) : -1, world.prefs().GetInt("Level", 0),
       world.prefs().GetInt("Coin", 0), page.frames, page.host->presses(), first, Mean(page.drawMs, page.samples),
-      Mean(page.frameMs, page.samples));
+      Mean(page.workMs, page.samples), Mean(page.frameMs, page.samples));
   return page.status.c_str();
 }
 

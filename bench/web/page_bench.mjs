@@ -3,7 +3,7 @@
 //    (goal: at most 8 MB);
 //  - navigation to the first drawn match frame (firstMatchMs) in headless Chromium, median of
 //    fresh contexts (goal: at most 3 s);
-//  - a fight's frame in the page (drawMs, frameMs with autoplay after the match screen is up),
+//  - a fight's frame in the page (drawMs, workMs, frameMs with autoplay after the match screen is up),
 //    median of samples over a few seconds, on SwiftShader (what a machine without a GPU gives
 //    every page) and on ANGLE over Mesa's llvmpipe;
 //  - the desktop build on llvmpipe for comparison: render_bench's whole draw of a fight, and the
@@ -113,6 +113,7 @@ async function fight(browser, label) {
   await page.goto(`${pageUrl()}?autoplay=1&seed=11`);
   await waitForStatus(page, 'the match screen', isMatchScreen, 120000);
   const draw = [];
+  const work = [];
   const frame = [];
   let fighting = 0;
   const end = Date.now() + SECONDS * 1000;
@@ -122,12 +123,14 @@ async function fight(browser, label) {
     if (s.scene !== 'Main') continue;
     if (s.gameStatus === 2) fighting++;
     draw.push(s.drawMs);
+    work.push(s.workMs);
     frame.push(s.frameMs);
   }
   await context.close();
   row(`page ${label}: WebGL renderer`, '', '', gpu);
   row(`page ${label}: draw (drawMs)`, ms(median(draw)), '',
-    `median of ${draw.length} samples of the last 60 frames' mean, ${fighting} mid-attack`);
+    `the host's draw calls; median of ${draw.length} samples of the last 60 frames' mean, ${fighting} mid-attack`);
+  row(`page ${label}: frame's work (workMs)`, ms(median(work)), '', 'the game step and the draw calls, in WebAssembly');
   row(`page ${label}: frame interval (frameMs)`, ms(median(frame)), '', 'headless Chromium paces frames at most 60 a second');
 }
 
