@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -28,6 +29,7 @@
 #include "app/run_log.hpp"
 #include "app/run_parts.hpp"
 #include "app/video_viewer.hpp"
+#include "base/number_text.hpp"
 #include "base/posix_files.hpp"
 #include "engine/log.hpp"
 #include "engine/prefs.hpp"
@@ -93,43 +95,26 @@ std::optional<std::string_view> Param(std::string_view query, std::string_view n
   return std::nullopt;
 }
 
-// An integer parameter in [low, high]; a malformed one is reported and `fallback` used.
-int IntParam(std::string_view query, std::string_view name, int low, int high, int fallback) {
+// A number parameter in [low, high], read with from_chars' strict rules; a malformed or
+// out-of-range one is reported and `fallback` used.
+template <class T>
+T NumberParam(std::string_view query, std::string_view name, T low, T high, T fallback) {
   const std::optional<std::string_view> text = Param(query, name);
   if (!text) return fallback;
-  int value = 0;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc() || end != text->data() + text->size() || value < low || value > high) {
-    std::fprintf(stderr, "Ringside: the page parameter %.*s=%.*s is not a whole number from %d to %d; %d is used\n",
-                 int(name.size()), name.data(), int(text->size()), text->data(), low, high, fallback);
-    return fallback;
+  const char* first = text->data();
+  const char* last = first + text->size();
+  T value{};
+  std::from_chars_result read;
+  if constexpr (std::is_floating_point_v<T>) {
+    read = base::FromChars(first, last, value);
+  } else {
+    read = std::from_chars(first, last, value);
   }
-  return value;
-}
-
-// The accuracy as hundredths ("0.8", "1", "0.65"); malformed: reported, `fallback` used.
-double AccuracyParam(std::string_view query, double fallback) {
-  const std::optional<std::string_view> text = Param(query, "accuracy");
-  if (!text) return fallback;
-  // Whole hundredths only, so the value reads the same everywhere: "0", "1", "0.5", "0.85".
-  int whole = 0, hundredths = 0, digits = 0;
-  bool ok = !text->empty();
-  std::size_t i = 0;
-  for (; ok && i < text->size() && (*text)[i] != '.'; ++i) {
-    ok = (*text)[i] >= '0' && (*text)[i] <= '9';
-    whole = whole * 10 + ((*text)[i] - '0');
-  }
-  if (ok && i < text->size()) {
-    for (++i; ok && i < text->size(); ++i, ++digits) {
-      ok = (*text)[i] >= '0' && (*text)[i] <= '9' && digits < 2;
-      hundredths = hundredths * 10 + ((*text)[i] - '0');
-    }
-    if (digits == 1) hundredths *= 10;
-  }
-  const double value = whole + hundredths / 100.0;
-  if (!ok || value > 1.0) {
-    std::fprintf(stderr, "Ringside: the page parameter accuracy=%.*s is not a number from 0 to 1; %.2f is used\n",
-                 int(text->size()), text->data(), fallback);
+  if (read.ec != std::errc() || read.ptr != last || !(value >= low && value <= high)) {
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("Ringside: the page parameter {}={} is not a number from {} to {}; {} is used", name,
+                             *text, low, high, fallback)
+                     .c_str());
     return fallback;
   }
   return value;
@@ -140,13 +125,13 @@ void ReadOptions(Page& page) {
   const std::string query = raw ? raw : "";
   std::free(raw);
   runner::DesktopOptions& options = page.options;
-  options.autoplay.on = IntParam(query, "autoplay", 0, 1, 0) == 1;
+  options.autoplay.on = NumberParam(query, "autoplay", 0, 1, 0) == 1;
   options.autoplay.levels = 0;  // the page plays on until it is closed
-  options.autoplay.accuracy = AccuracyParam(query, options.autoplay.accuracy);
-  options.seed = IntParam(query, "seed", 0, 2147483647, 0);
-  options.verbose = IntParam(query, "verbose", 0, 1, 0) == 1;
+  options.autoplay.accuracy = NumberParam(query, "accuracy", 0.0, 1.0, options.autoplay.accuracy);
+  options.seed = NumberParam(query, "seed", 0, 2147483647, 0);
+  options.verbose = NumberParam(query, "verbose", 0, 1, 0) == 1;
   options.command = "the page";
-  page.fast = IntParam(query, "fast", 1, kMaxFastSteps, 1);
+  page.fast = NumberParam(query, "fast", 1, kMaxFastSteps, 1);
 }
 
 bool ShowsMatch(engine::World& world) {

@@ -112,51 +112,41 @@ EM_BOOL ContextLost(int, const void*, void*) {
   return EM_TRUE;
 }
 
+// Starts (host) or stops (null) listening to the page: the canvas for presses and touches, the
+// window for moves and releases (a drag that leaves the canvas still ends), keys, focus and size,
+// and the document for its visibility.
+void Listen(const char* canvas, render::BrowserHost* host) {
+  const EM_BOOL capture = host ? EM_TRUE : EM_FALSE;
+  const auto on = [host](auto callback) { return host ? callback : nullptr; };
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_mousedown_callback(canvas, host, capture, on(MouseDown));
+  emscripten_set_mousemove_callback(window, host, capture, on(MouseMove));
+  emscripten_set_mouseup_callback(window, host, capture, on(MouseUp));
+  emscripten_set_touchstart_callback(canvas, host, capture, on(Touch));
+  emscripten_set_touchmove_callback(canvas, host, capture, on(Touch));
+  emscripten_set_touchend_callback(canvas, host, capture, on(Touch));
+  emscripten_set_touchcancel_callback(canvas, host, capture, on(Touch));
+  emscripten_set_keydown_callback(window, host, capture, on(Key));
+  emscripten_set_keyup_callback(window, host, capture, on(Key));
+  emscripten_set_visibilitychange_callback(host, capture, on(Visibility));
+  emscripten_set_focus_callback(window, host, capture, on(Focus));
+  emscripten_set_blur_callback(window, host, capture, on(Focus));
+  emscripten_set_resize_callback(window, host, capture, on(Resize));
+  emscripten_set_webglcontextlost_callback(canvas, host, capture, on(ContextLost));
+}
+
 }  // namespace
 
 namespace render {
 
-BrowserHost::BrowserHost(Config config) : config_(std::move(config)) { uiAtlases_ = std::make_shared<UiAtlases>(); }
+BrowserHost::BrowserHost(Config config) : config_(std::move(config)) {}
 
 BrowserHost::~BrowserHost() {
-  const char* canvas = config_.canvas.c_str();
-  if (context_ > 0) {
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  }
-  // Layers, the overlay and sound hold GL and AL objects: they go while the context exists.
-  layers_.clear();
-  adVideo_.Shutdown();
-  notice_.Shutdown();
-  uiAtlases_.reset();
-  sound_.reset();
-  if (context_ > 0) emscripten_webgl_destroy_context(context_);
-}
-
-void BrowserHost::AddLayer(std::unique_ptr<Layer> layer) {
-  if (!layer) return;
-  if (context_ > 0 && !layer->Init()) {
-    engine::Log::Error("BrowserHost: a draw layer failed to start and is left out");
-    return;
-  }
-  layers_.push_back(std::move(layer));
-}
-
-void BrowserHost::SetSound(std::unique_ptr<Sound> sound) {
-  sound_ = std::move(sound);
-  soundReady_ = false;
-  if (sound_ && context_ > 0) soundReady_ = sound_->Init();
+  if (context_ <= 0) return;
+  Listen(config_.canvas.c_str(), nullptr);
+  // What holds GL and AL objects goes while the context still exists.
+  presentation_.Shutdown();
+  emscripten_webgl_destroy_context(context_);
 }
 
 BrowserHost::OpenResult BrowserHost::Open() {
@@ -190,37 +180,10 @@ BrowserHost::OpenResult BrowserHost::Open() {
   glRenderer_ = std::string(renderer ? renderer : "unknown renderer") + " (" + (version ? version : "unknown") + ")";
   if (!renderer_.empty()) glRenderer_ += " on " + renderer_;
 
-  const char* canvas = config_.canvas.c_str();
-  emscripten_set_mousedown_callback(canvas, this, EM_TRUE, MouseDown);
-  // Moves and releases anywhere in the window: a drag that leaves the canvas still ends.
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseMove);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, MouseUp);
-  emscripten_set_touchstart_callback(canvas, this, EM_TRUE, Touch);
-  emscripten_set_touchmove_callback(canvas, this, EM_TRUE, Touch);
-  emscripten_set_touchend_callback(canvas, this, EM_TRUE, Touch);
-  emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, Touch);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Key);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Key);
-  emscripten_set_visibilitychange_callback(this, EM_TRUE, Visibility);
-  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Focus);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Focus);
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Resize);
-  emscripten_set_webglcontextlost_callback(canvas, this, EM_TRUE,
-                                           reinterpret_cast<em_webgl_context_callback>(ContextLost));
+  Listen(config_.canvas.c_str(), this);
   FitCanvas();
 
-  std::vector<std::unique_ptr<Layer>> layers;
-  layers.swap(layers_);
-  for (auto& layer : layers) {
-    if (layer->Init()) {
-      layers_.push_back(std::move(layer));
-    } else {
-      engine::Log::Error("BrowserHost: a draw layer failed to start and is left out");
-    }
-  }
-  if (!adVideo_.Init(uiAtlases_)) engine::Log::Error("BrowserHost: the rewarded video overlay could not start; it is not drawn");
-  if (!notice_.Init(uiAtlases_)) engine::Log::Error("BrowserHost: the notice banner could not start; notices are not drawn");
-  if (sound_) soundReady_ = sound_->Init();
+  presentation_.Start();
   return OpenResult::Ok;
 }
 
@@ -254,7 +217,7 @@ void BrowserHost::OnPointerDown(float clientX, float clientY) {
   const glm::vec2 at = ClientToPixels(clientX, clientY);
   // A press on the video is the video's; its release is not the World's either.
   if (AdVideoUp()) {
-    adVideo_.HandlePress(at, screen_.width, screen_.height);
+    presentation_.adVideo().HandlePress(at, screen_.width, screen_.height);
     return;
   }
   mouseHeld_ = true;
@@ -290,7 +253,7 @@ void BrowserHost::OnTouch(int type, const void* touchEvent) {
         // The first finger down is the pointer until it lifts; later fingers are ignored.
         if (touchActive_ || mouseHeld_) break;
         if (AdVideoUp()) {
-          adVideo_.HandlePress(at, screen_.width, screen_.height);
+          presentation_.adVideo().HandlePress(at, screen_.width, screen_.height);
           break;
         }
         touchActive_ = true;
@@ -334,7 +297,7 @@ void BrowserHost::OnKey(int type, const void* keyEvent, bool& handled) {
   // Keys go to the video while it is up (releases still reach the World, so nothing sticks);
   // Escape closes it, early meaning without the reward.
   if (AdVideoUp()) {
-    if (key == engine::Keys::Escape && !e.repeat) adVideo_.CloseVideo();
+    if (key == engine::Keys::Escape && !e.repeat) presentation_.adVideo().CloseVideo();
     return;
   }
   if (e.repeat) {
@@ -375,7 +338,7 @@ void BrowserHost::UpdatePaused(engine::World& world) {
   paused_ = paused;
   // The time away is not game time: the clock starts over when the page shows again.
   if (!paused) lastFrameMs_ = 0;
-  if (soundReady_) sound_->SetPaused(paused);
+  presentation_.SetSoundPaused(paused);
   world.NotifyPause(paused);
 }
 
@@ -386,7 +349,7 @@ void BrowserHost::EndRun(engine::World& world) {
   SetFocus(false, world);
   if (!paused_) {
     paused_ = true;
-    if (soundReady_) sound_->SetPaused(true);
+    presentation_.SetSoundPaused(true);
     world.NotifyPause(true);
   }
   world.NotifyQuit();
@@ -406,9 +369,7 @@ double BrowserHost::FrameDelta() {
 }
 
 void BrowserHost::PollInput(engine::World&) {
-  // The game's clock stands still while an ad is open; the video runs on the real one.
-  if (config_.playsAdVideo) adVideo_.Advance(lastDelta_);
-  notice_.Advance(lastDelta_);
+  presentation_.Advance(lastDelta_, config_.playsAdVideo);
   lastDelta_ = 0;
 }
 
@@ -416,9 +377,8 @@ void BrowserHost::Draw(engine::World& world) {
   if (context_ <= 0) return;
   const double start = emscripten_get_now();
   if (!drawsNextFrame_) {
-    for (auto& layer : layers_) layer->Skip(world, screen_.width, screen_.height);
-    adVideo_.Skip();
-    if (soundReady_) sound_->Update(world);
+    presentation_.Skip(world, screen_.width, screen_.height);
+    presentation_.UpdateSound(world);
     drawsNextFrame_ = true;
     return;
   }
@@ -427,18 +387,16 @@ void BrowserHost::Draw(engine::World& world) {
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  for (auto& layer : layers_) layer->Draw(world, screen_.width, screen_.height);
-  adVideo_.Draw(screen_.width, screen_.height);
-  notice_.Draw(screen_.width, screen_.height);
-  if (soundReady_) sound_->Update(world);
+  presentation_.Draw(world, screen_.width, screen_.height);
+  presentation_.UpdateSound(world);
   // The browser presents the canvas when the animation frame's callback returns.
   lastDrawSeconds_ = (emscripten_get_now() - start) / 1000.0;
 }
 
-void BrowserHost::ShowNotice(std::string text, double seconds) { notice_.Show(std::move(text), seconds); }
+void BrowserHost::ShowNotice(std::string text, double seconds) { presentation_.ShowNotice(std::move(text), seconds); }
 
 void BrowserHost::PlaySound(std::string_view clip, float volume) {
-  if (soundReady_) sound_->PlaySound(clip, volume);
+  presentation_.PlaySound(clip, volume);
 }
 
 std::string BrowserHost::deviceModel() const { return "Browser (WebGL 2)"; }

@@ -24,10 +24,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/host.hpp"
-#include "render/ad_video_overlay.hpp"
 #include "render/host_layers.hpp"
-#include "render/notice_banner.hpp"
-#include "render/ui_atlases.hpp"
+#include "render/host_presentation.hpp"
 
 namespace render {
 
@@ -53,12 +51,12 @@ class BrowserHost : public engine::Host {
   BrowserHost& operator=(const BrowserHost&) = delete;
 
   // Adds a layer; layers draw in the order they were added. Before or after Open.
-  void AddLayer(std::unique_ptr<Layer> layer);
+  void AddLayer(std::unique_ptr<Layer> layer) { presentation_.AddLayer(std::move(layer)); }
   // Sets the sound output. Before or after Open.
-  void SetSound(std::unique_ptr<Sound> sound);
+  void SetSound(std::unique_ptr<Sound> sound) { presentation_.SetSound(std::move(sound)); }
   // Sets what plays over the game (the rewarded video); it must outlive the host.
-  void SetOverlay(engine::HostOverlay* overlay) { adVideo_.SetSource(overlay); }
-  const std::shared_ptr<UiAtlases>& uiAtlases() const { return uiAtlases_; }
+  void SetOverlay(engine::HostOverlay* overlay) { presentation_.SetOverlay(overlay); }
+  const std::shared_ptr<UiAtlases>& uiAtlases() const { return presentation_.uiAtlases(); }
 
   // Makes the WebGL 2 context on the canvas, sizes the canvas and starts listening to the page.
   // NoWebGL2: the browser gives no WebGL 2 context; `error()` says so.
@@ -114,7 +112,7 @@ class BrowserHost : public engine::Host {
   glm::vec2 ClientToPixels(float clientX, float clientY) const;
   void SetFocus(bool focused, engine::World& world);
   void UpdatePaused(engine::World& world);
-  bool AdVideoUp() const { return adVideo_.Active(); }
+  bool AdVideoUp() const { return presentation_.adVideo().Active(); }
 
   Config config_;
   std::string error_;
@@ -122,12 +120,7 @@ class BrowserHost : public engine::Host {
   std::string renderer_;  // the device the browser draws with, as it names it (may be empty)
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   engine::World* world_ = nullptr;
-  std::vector<std::unique_ptr<Layer>> layers_;
-  std::unique_ptr<Sound> sound_;
-  bool soundReady_ = false;
-  std::shared_ptr<UiAtlases> uiAtlases_;
-  AdVideoOverlay adVideo_;
-  NoticeBanner notice_;
+  HostPresentation presentation_{"BrowserHost"};
 
   engine::ScreenInfo screen_{540, 960, 96};
   glm::vec2 cssSize_{540, 960};

@@ -46,18 +46,13 @@ DesktopHost::DesktopHost(Config config) : config_(std::move(config)) {
   windowWidth_ = config_.width > 0 ? config_.width : 540;
   windowHeight_ = config_.height > 0 ? config_.height : 960;
   screen_ = {windowWidth_, windowHeight_, kFallbackDpi};
-  uiAtlases_ = std::make_shared<UiAtlases>();
 }
 
 DesktopHost::~DesktopHost() {
-  // Layers, the overlay and sound hold GL and AL objects: they go while their context still exists.
-  layers_.clear();
+  // What holds GL and AL objects goes while the context still exists.
+  presentation_.Shutdown();
   FreeMultisample();
   FreeFrameFence();
-  adVideo_.Shutdown();
-  notice_.Shutdown();
-  uiAtlases_.reset();
-  sound_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
@@ -89,21 +84,6 @@ std::string DesktopHost::DefaultDataPath(const char* xdgDataHome, const char* ho
   if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/ringside";
   if (home && *home) return std::string(home) + "/.local/share/ringside";
   return "ringside-data";
-}
-
-void DesktopHost::AddLayer(std::unique_ptr<Layer> layer) {
-  if (!layer) return;
-  if (context_ && !layer->Init()) {
-    engine::Log::Error("DesktopHost: a draw layer failed to start and is left out");
-    return;
-  }
-  layers_.push_back(std::move(layer));
-}
-
-void DesktopHost::SetSound(std::unique_ptr<Sound> sound) {
-  sound_ = std::move(sound);
-  soundReady_ = false;
-  if (sound_ && context_) soundReady_ = sound_->Init();
 }
 
 DesktopHost::OpenResult DesktopHost::Open() {
@@ -173,18 +153,7 @@ DesktopHost::OpenResult DesktopHost::Open() {
   SDL_StartTextInput();
   frequency_ = SDL_GetPerformanceFrequency();
 
-  std::vector<std::unique_ptr<Layer>> layers;
-  layers.swap(layers_);
-  for (auto& layer : layers) {
-    if (layer->Init()) {
-      layers_.push_back(std::move(layer));
-    } else {
-      engine::Log::Error("DesktopHost: a draw layer failed to start and is left out");
-    }
-  }
-  if (!adVideo_.Init(uiAtlases_)) engine::Log::Error("DesktopHost: the rewarded video overlay could not start; it is not drawn");
-  if (!notice_.Init(uiAtlases_)) engine::Log::Error("DesktopHost: the notice banner could not start; notices are not drawn");
-  if (sound_) soundReady_ = sound_->Init();
+  presentation_.Start();
   return OpenResult::Ok;
 }
 
@@ -262,9 +231,7 @@ double DesktopHost::FrameDelta() {
 }
 
 void DesktopHost::PollInput(engine::World& world) {
-  // The game's clock stands still while an ad is open; the video runs on the real one.
-  if (config_.playsAdVideo) adVideo_.Advance(lastDelta_);
-  notice_.Advance(lastDelta_);
+  presentation_.Advance(lastDelta_, config_.playsAdVideo);
   lastDelta_ = 0;
   PumpEvents(world);
 }
@@ -314,7 +281,7 @@ void DesktopHost::Handle(const SDL_Event& event, engine::World& world) {
       // A press on the video is the video's; with no button held for the World, its release
       // is not the World's either.
       if (AdVideoUp()) {
-        adVideo_.HandlePress(WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+        adVideo().HandlePress(WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
                              screen_.width, screen_.height);
         break;
       }
@@ -339,7 +306,7 @@ void DesktopHost::Handle(const SDL_Event& event, engine::World& world) {
       // The first finger down is the pointer until it lifts; later fingers are ignored.
       if (fingerActive_ || mouseHeld_) break;
       if (AdVideoUp()) {
-        adVideo_.HandlePress({event.tfinger.x * static_cast<float>(screen_.width),
+        adVideo().HandlePress({event.tfinger.x * static_cast<float>(screen_.width),
                               (1.0f - event.tfinger.y) * static_cast<float>(screen_.height)},
                              screen_.width, screen_.height);
         break;
@@ -373,7 +340,7 @@ void DesktopHost::Handle(const SDL_Event& event, engine::World& world) {
       // Keys go to the video while it is up (releases still reach the World, so nothing sticks);
       // Escape closes it, early meaning without the reward.
       if (AdVideoUp()) {
-        if (key == engine::Keys::Escape && !event.key.repeat) adVideo_.CloseVideo();
+        if (key == engine::Keys::Escape && !event.key.repeat) adVideo().CloseVideo();
         break;
       }
       if (event.key.repeat) {
@@ -447,7 +414,7 @@ void DesktopHost::EndRun(engine::World& world) {
   SetFocus(false, world);
   if (!paused_) {
     paused_ = true;
-    if (soundReady_) sound_->SetPaused(true);
+    presentation_.SetSoundPaused(true);
     world.NotifyPause(true);
   }
   world.NotifyQuit();
@@ -461,7 +428,7 @@ void DesktopHost::UpdatePaused(engine::World& world) {
   paused_ = paused;
   // The time away is not game time: the clock starts over when the game comes back.
   if (!paused) lastFrame_ = 0;
-  if (soundReady_) sound_->SetPaused(paused);
+  presentation_.SetSoundPaused(paused);
   world.NotifyPause(paused);
 }
 
@@ -474,9 +441,8 @@ void DesktopHost::Draw(engine::World& world) {
   if (!window_) return;
   const std::uint64_t start = SDL_GetPerformanceCounter();
   if (config_.drawsCapturesOnly && capturePath_.empty()) {
-    for (auto& layer : layers_) layer->Skip(world, screen_.width, screen_.height);
-    adVideo_.Skip();
-    if (soundReady_) sound_->Update(world);
+    presentation_.Skip(world, screen_.width, screen_.height);
+    presentation_.UpdateSound(world);
     lastDrawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) /
                        static_cast<double>(std::max<std::uint64_t>(1, frequency_));
     return;
@@ -491,9 +457,7 @@ void DesktopHost::Draw(engine::World& world) {
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  for (auto& layer : layers_) layer->Draw(world, screen_.width, screen_.height);
-  adVideo_.Draw(screen_.width, screen_.height);
-  notice_.Draw(screen_.width, screen_.height);
+  presentation_.Draw(world, screen_.width, screen_.height);
   if (multisampled) {
     // Resolve into the window: the swap and the screenshot both read the default framebuffer.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
@@ -511,7 +475,7 @@ void DesktopHost::Draw(engine::World& world) {
       msaaFailed_ = true;
     }
   }
-  if (soundReady_) sound_->Update(world);
+  presentation_.UpdateSound(world);
   if (!capturePath_.empty()) {
     captureWritten_ = Screenshot::Capture(capturePath_, screen_.width, screen_.height);
     capturePath_.clear();
@@ -601,10 +565,10 @@ void DesktopHost::FreeFrameFence() {
   frameFence_ = nullptr;
 }
 
-void DesktopHost::ShowNotice(std::string text, double seconds) { notice_.Show(std::move(text), seconds); }
+void DesktopHost::ShowNotice(std::string text, double seconds) { presentation_.ShowNotice(std::move(text), seconds); }
 
 void DesktopHost::PlaySound(std::string_view clip, float volume) {
-  if (soundReady_) sound_->PlaySound(clip, volume);
+  presentation_.PlaySound(clip, volume);
 }
 
 std::string DesktopHost::deviceModel() const { return std::string("Desktop (") + SDL_GetPlatform() + ")"; }

@@ -39,6 +39,7 @@
 #include "engine/host.hpp"
 #include "render/ad_video_overlay.hpp"
 #include "render/host_layers.hpp"
+#include "render/host_presentation.hpp"
 #include "render/notice_banner.hpp"
 #include "render/ui_atlases.hpp"
 
@@ -75,12 +76,12 @@ class DesktopHost : public engine::Host {
   DesktopHost& operator=(const DesktopHost&) = delete;
 
   // Adds a layer; layers draw in the order they were added. Before or after Open.
-  void AddLayer(std::unique_ptr<Layer> layer);
+  void AddLayer(std::unique_ptr<Layer> layer) { presentation_.AddLayer(std::move(layer)); }
   // Sets the sound output. Before or after Open.
-  void SetSound(std::unique_ptr<Sound> sound);
+  void SetSound(std::unique_ptr<Sound> sound) { presentation_.SetSound(std::move(sound)); }
   // Sets what plays over the game (the rewarded video); null: nothing ever does. It must outlive
   // the host or be replaced first. Before or after Open.
-  void SetOverlay(engine::HostOverlay* overlay) { adVideo_.SetSource(overlay); }
+  void SetOverlay(engine::HostOverlay* overlay) { presentation_.SetOverlay(overlay); }
 
   // Starts SDL video, opens the window and the GL ES 3.0 context and brings up the layers and the
   // sound. NoVideo: SDL has no video device here (an invisible driver counts as none unless the
@@ -119,17 +120,17 @@ class DesktopHost : public engine::Host {
   // Whether the swap waits for the vertical blank (the platform may refuse vsync).
   bool vsyncActive() const { return swapInterval_ > 0; }
   // The rewarded video's overlay.
-  AdVideoOverlay& adVideo() { return adVideo_; }
+  AdVideoOverlay& adVideo() { return presentation_.adVideo(); }
   // The UI atlases of this window: the runner's UI layer shares them (and sets their sprite source
   // before Open); the video overlay and the notice banner draw from them too.
-  const std::shared_ptr<UiAtlases>& uiAtlases() const { return uiAtlases_; }
+  const std::shared_ptr<UiAtlases>& uiAtlases() const { return presentation_.uiAtlases(); }
   // Rumbles the first connected game controller: motor strengths 0 to 1 for `milliseconds`. The
   // haptics stand-in calls it through the hook the runner sets. Without a controller, nothing.
   void Rumble(float low, float high, int milliseconds);
   // Shows `text` in a banner over the game for `seconds` of real time.
   void ShowNotice(std::string text, double seconds = NoticeBanner::kDefaultSeconds);
   // The notice banner.
-  const NoticeBanner& notice() const { return notice_; }
+  const NoticeBanner& notice() const { return presentation_.notice(); }
 
   double FrameDelta() override;
   engine::ScreenInfo screen() const override { return screen_; }
@@ -171,7 +172,7 @@ class DesktopHost : public engine::Host {
   void ReturnFreeMemory();
   void FreeFrameFence();
   // True when a rewarded video is up and takes the input instead of the World.
-  bool AdVideoUp() const { return adVideo_.Active(); }
+  bool AdVideoUp() const { return presentation_.adVideo().Active(); }
 
   Config config_;
   std::string dataPath_;
@@ -182,9 +183,7 @@ class DesktopHost : public engine::Host {
   bool videoStarted_ = false;
   bool controllersStarted_ = false;
   void* controller_ = nullptr;  // SDL_GameController, opened on the first rumble
-  std::vector<std::unique_ptr<Layer>> layers_;
-  std::unique_ptr<Sound> sound_;
-  bool soundReady_ = false;
+  HostPresentation presentation_{"DesktopHost"};
 
   engine::ScreenInfo screen_{540, 960, 160};
   int windowWidth_ = 540;   // points
@@ -197,9 +196,6 @@ class DesktopHost : public engine::Host {
   std::uint64_t lastFrame_ = 0;  // 0 before the first frame
   double lastDelta_ = 0;         // real seconds of the frame being stepped, unscaled
 
-  std::shared_ptr<UiAtlases> uiAtlases_;
-  AdVideoOverlay adVideo_;
-  NoticeBanner notice_;
   void* frameFence_ = nullptr;  // GLsync of the last frame sent
   int framesSinceTrim_ = 0;
 
